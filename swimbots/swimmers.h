@@ -1,0 +1,84 @@
+// The swimbot population: birth, the tick, mate choice, queries and the mouse.
+// One flat API over the swimmer array; nothing outside the module touches it.
+#pragma once
+
+#include <cstdint>
+
+#include "swimbots/swimmer_record.h"
+
+// Population start and birth.
+void initialize_swimmer_pond_world();
+void initialize_all_swimmers(SwimmerInitialization mode);
+void a_swimmer_is_born(int s, float x, float y, float orientation, float energy);
+void express_genotype_as_phenotype(int s);
+void initialize_body_attributes(int s);
+void create_swimmer_coloration(int s);
+void compute_moment_factors(int s);
+void determine_part_decendents(int s);
+void initialize_brain(brain_type* brain);
+int perceived_own_coloration(int s);
+
+// The tick and the body.
+void compute_all_swimmers();
+void compute_swimmer(int s);
+void compute_anatomy(int s);
+void calculate_center_of_mass(swimmer_type* swimmer);
+void adjust_to_center_of_mass(swimmer_type* swimmer);
+float get_moment_adjustment(int s);
+void compute_physics(int s);
+void compute_fluid_forces(int s);
+void compute_boundary_collisions(swimmer_type* swimmer);
+void compute_obstacle_collisions(swimmer_type* swimmer);
+
+// Brain and behaviour.
+void compute_brain_behavior(int s);
+void update_focus_direction(int s, const vector_2D_type* ideal_direction);
+void let_brain_focus_wander(swimmer_type* swimmer);
+void choose_nearest_visible_food_bit(int s);
+bool object_within_view(int s, const vector_2D_type* point);
+bool close_enough_to_eat_chosen_food_bit(int s, const vector_2D_type* food_position);
+bool close_enough_to_mate(int s);
+void eat_chosen_food_bit(int s);
+void determine_visible_neighbors(int s);
+void kill_swimmer(int s);
+void compute_energy_efficiency(int s, int initializing);
+float measure_swimmer_energy();
+
+// Mate choice and reproduction.
+void set_attraction_criterion(Attraction_criterion criterion);
+Attraction_criterion attraction_criterion();
+Attraction_criterion get_mate_preference_status();
+void choose_most_attractive_swimbot_as_mate(int s);
+double measure_attractiveness(int s, int candidate);
+double percentage_of_body_color(int s, int color);
+void try_to_mate(int s);
+int reincarnate_dead_swimmer();
+
+// Queries.
+vector_2D_type position_of_swimmer(int s);
+int get_swimmer_count();
+void set_swimmer_count(int count);
+vector_2D_type position_of_selected_swimmer(int* found);
+float get_average_num_offspring();
+float get_average_energy_efficiency();
+vector_2D_type position_of_best_mate_pursuer();
+vector_2D_type position_of_most_pursued();
+vector_2D_type position_of_biggest_eater();
+vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type* center, float size, bool* found);
+vector_2D_type get_centroid_of_dense_clump_of_swimmers(double radius);
+int set_swimmer_group(SwimmerGroupKind kind);
+void get_swimmer_group(swimmer_group_type* out);
+
+// The mouse.
+bool grab_swimmer(int mouse_x, int mouse_y);
+bool move_grabbed_swimmer(int mouse_x, int mouse_y);
+bool release_grabbed_swimmer();
+
+// Drawing: every living swimbot in slot order, and read-only access to one.
+void show_all_swimmers();
+const swimmer_type* swimmer_record(int s);
+int selected_swimmer_index();
+
+// The pool file.
+void get_swimmer_data_for_saving_file(int s, swimmer_type* out);
+void set_swimmer_data(int s, const swimmer_type* in);
