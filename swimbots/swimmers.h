@@ -82,3 +82,5 @@ int selected_swimmer_index();
 // The pool file.
 void get_swimmer_data_for_saving_file(int s, swimmer_type* out);
 void set_swimmer_data(int s, const swimmer_type* in);
+// A slot that a loaded file holds empty: dead, and a selection or hold on it ends.
+void set_swimmer_slot_empty(int s);

@@ -1,0 +1,16 @@
+// Outcomes of the file screen's load and save, shared by the pool file, the
+// interface and the dispatch. Interface state only: never stored in a file.
+#pragma once
+
+#include <cstdint>
+
+enum FileLoadingStatus : int8_t {
+    FileLoadingStatusNull = -1,
+    FileLoadingStatusCantFindFile = 0,
+    FileLoadingStatusWrongVersion = 1,
+    FileLoadingStatusOK = 2,
+    // A file that opened with the right version but failed validation.
+    FileLoadingStatusDamaged = 3,
+    // A save that could not be completed; the old file is left as it was.
+    FileLoadingStatusSaveFailed = 4,
+};
