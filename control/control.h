@@ -1,0 +1,48 @@
+// The driver: the one place that knows the order of things. The window host
+// calls these entry points; the headless tool calls the very same ones.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+// How a pond is started. The desktop program uses the defaults; the headless
+// tool and the tests name the seed and leave the recovery file alone.
+struct control_options_type {
+    // Clock value that seeds the random stream. Only (value mod 10000) / 10
+    // matters, so there are exactly 1000 distinct streams.
+    uint32_t seed_clock;
+    // Load "recent_pool_version_3.tdm" at start-up and save it at shut-down.
+    bool use_recovery_file;
+    // Hold every tick to the frame time limit (off: run as fast as possible).
+    bool pace_frames;
+};
+
+// The desktop defaults: the local wall-clock milliseconds as the seed, the
+// recovery file in use, pacing on.
+control_options_type default_control_options();
+
+// Host entry points.
+void initialize(window_type* window);
+void initialize_with_options(window_type* window, const control_options_type* options);
+void resize_screen(window_type* window);
+void compute();
+void show_graphics(window_type* window);
+void terminate();
+
+// Input entry points. Positions are window pixels, origin top left, y down.
+void move_mouse(int x, int y);
+void press_mouse_button(int left_or_right_button, int x, int y);
+void release_mouse_button(int left_or_right_button, int x, int y);
+void press_key(uint16_t key);
+void press_left_arrow_key();
+void press_right_arrow_key();
+void press_up_arrow_key();
+void press_down_arrow_key();
+
+// The tick counter of the current pond.
+uint32_t control_time();
+
+// Recovery file handling, exposed for the tool's messages and for tests.
+constexpr const char* RECOVERY_FILE_NAME = "recent_pool_version_3.tdm";
+constexpr const char* RECOVERY_FILE_SET_ASIDE_NAME = "recent_pool_version_3.tdm.bad";
