@@ -1,0 +1,209 @@
+#include "platform/sdl_host.h"
+
+#include <cstdio>
+
+#include "control/control.h"
+#include "interface/about.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int FIRST_X = 100;
+constexpr int FIRST_Y = 100;
+constexpr int FIRST_OUTER_WIDTH = 600;
+constexpr int FIRST_OUTER_HEIGHT = 500;
+
+char szAppName[40] = TIDEMARL_WINDOW_TITLE;
+
+SDL_Window* sdl_window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int texture_width = 0;
+int texture_height = 0;
+window_type host_window = {0, 0, nullptr, nullptr};
+
+// The streaming texture follows the back buffer's size; it is remade only
+// when that size changes, never per frame.
+bool ensure_texture(int width, int height) {
+    if (texture != nullptr && texture_width == width && texture_height == height) return true;
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_width = texture != nullptr ? width : 0;
+    texture_height = texture != nullptr ? height : 0;
+    return texture != nullptr;
+}
+
+void present(const uint16_t* pixels, int width, int height, void*) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return;
+    if (!ensure_texture(width, height)) return;
+    SDL_UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(uint16_t)));
+    SDL_RenderClear(renderer);
+    SDL_Rect area = {0, 0, width, height};
+    SDL_RenderCopy(renderer, texture, &area, &area);
+    SDL_RenderPresent(renderer);
+}
+
+void read_client_size() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl_window, &width, &height);
+    if (SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_MINIMIZED) {
+        width = 0;
+        height = 0;
+    }
+    host_window.client_width = width;
+    host_window.client_height = height;
+}
+
+// The first outer size is 600 x 500 with the frame; SDL sizes the client, so
+// take the frame off once the window manager has reported it.
+void place_first_window() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdl_window, &top, &left, &bottom, &right) == 0) {
+        int width = FIRST_OUTER_WIDTH - left - right;
+        int height = FIRST_OUTER_HEIGHT - top - bottom;
+        if (width > 0 && height > 0) SDL_SetWindowSize(sdl_window, width, height);
+        SDL_SetWindowPosition(sdl_window, FIRST_X + left, FIRST_Y + top);
+    }
+}
+
+bool create_renderer() {
+    renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer != nullptr;
+}
+
+void resized() {
+    read_client_size();
+    resize_screen(&host_window);
+}
+
+void repaint() {
+    show_graphics(&host_window);
+}
+
+void key_down(const SDL_KeyboardEvent& event) {
+    uint16_t code = virtual_key_from_sdl(event.keysym.sym);
+    if (code == 0) return;
+    press_key(code);
+    switch (code) {
+        case 37: press_left_arrow_key(); break;
+        case 38: press_up_arrow_key(); break;
+        case 39: press_right_arrow_key(); break;
+        case 40: press_down_arrow_key(); break;
+        default: break;
+    }
+}
+
+int button_number(uint8_t sdl_button) {
+    return sdl_button == SDL_BUTTON_LEFT ? 0 : 1;
+}
+
+bool handles_button(uint8_t sdl_button) {
+    return sdl_button == SDL_BUTTON_LEFT || sdl_button == SDL_BUTTON_RIGHT;
+}
+
+// Returns false when the pump should stop.
+bool handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    resized();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    repaint();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
+                default:
+                    break;
+            }
+            return true;
+        case SDL_MOUSEMOTION:
+            move_mouse(event.motion.x, event.motion.y);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            if (handles_button(event.button.button))
+                press_mouse_button(button_number(event.button.button), event.button.x, event.button.y);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (handles_button(event.button.button))
+                release_mouse_button(button_number(event.button.button), event.button.x, event.button.y);
+            return true;
+        case SDL_KEYDOWN:
+            key_down(event.key);
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+uint16_t virtual_key_from_sdl(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint16_t>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint16_t>(112 + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_ESCAPE: return 27;
+        case SDLK_PAGEUP: return 33;
+        case SDLK_PAGEDOWN: return 34;
+        case SDLK_LEFT: return 37;
+        case SDLK_UP: return 38;
+        case SDLK_RIGHT: return 39;
+        case SDLK_DOWN: return 40;
+        case SDLK_KP_PLUS: return 107;
+        case SDLK_KP_MINUS: return 109;
+        case SDLK_EQUALS: return 187;
+        case SDLK_PLUS: return 187;
+        case SDLK_MINUS: return 189;
+        case SDLK_SPACE: return 32;
+        case SDLK_RETURN: return 13;
+        default: return 0;
+    }
+}
+
+int run_host() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "tidemarl: cannot start the window system: %s\n", SDL_GetError());
+        return 1;
+    }
+    sdl_window = SDL_CreateWindow(szAppName, FIRST_X, FIRST_Y, FIRST_OUTER_WIDTH, FIRST_OUTER_HEIGHT,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (sdl_window == nullptr || !create_renderer()) {
+        std::fprintf(stderr, "tidemarl: cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    host_window.present = present;
+    read_client_size();
+    initialize(&host_window);
+    SDL_ShowWindow(sdl_window);
+    place_first_window();
+    resized();
+    repaint();
+
+    bool running = true;
+    while (running) {
+        SDL_Event event;
+        if (SDL_PollEvent(&event)) {
+            running = handle_event(event);
+            continue;
+        }
+        compute();
+        repaint();
+    }
+
+    terminate();
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(sdl_window);
+    SDL_Quit();
+    return 0;
+}
