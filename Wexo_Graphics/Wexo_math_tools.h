@@ -7,5 +7,6 @@ constexpr double WEXO_TWO_PI = 6.2831852;
 
 // Fills the table; calling it again is harmless.
 void Wexo_initialize_math_tools();
-// Truncates angle x (100 / 2 pi) and wraps it into 0..99 (negative angles too).
+// The angle in hundredths of a turn, truncated and wrapped into 0..99
+// (negative angles too).
 double Wexo_fast_sine(double angle);

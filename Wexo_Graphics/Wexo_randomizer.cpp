@@ -1,0 +1,56 @@
+#include "Wexo_Graphics/Wexo_randomizer.h"
+
+#include <cmath>
+
+#include "Wexo_Graphics/Wexo_math_tools.h"
+
+namespace {
+
+constexpr uint32_t INITIAL_STATE = 1;
+// Draws fold onto this many residues, so r stays strictly below 1.
+constexpr int RESIDUES = 32756;
+
+uint32_t state = INITIAL_STATE;
+
+int next_draw() {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+}  // namespace
+
+void Wexo_initialize_randomizer(uint32_t seed) {
+    const uint32_t discards = (seed % 10000u) / 10u;
+    for (uint32_t i = 0; i < discards; i++) {
+        Wexo_random();
+    }
+}
+
+float Wexo_random() {
+    const int g = next_draw();
+    return static_cast<float>((g % RESIDUES) * (1.0 / RESIDUES));
+}
+
+float Wexo_random_angle() {
+    return static_cast<float>(Wexo_random() * 360.0 - 180.0);
+}
+
+int Wexo_chance(double p) {
+    return Wexo_random() < p ? 1 : 0;
+}
+
+void Wexo_get_random_location_in_disk(double center_x, double center_y, double radius,
+                                      double* x_out, double* y_out) {
+    const float a = static_cast<float>(Wexo_random() * WEXO_TWO_PI);
+    const float s = static_cast<float>(std::sqrt(static_cast<double>(Wexo_random())));
+    const float d = static_cast<float>(s * radius);
+    const float sine = static_cast<float>(std::sin(static_cast<double>(a)));
+    const float cosine = static_cast<float>(std::cos(static_cast<double>(a)));
+    // The sine goes to x: headings point along +y at angle 0.
+    *x_out = center_x + d * static_cast<double>(sine);
+    *y_out = center_y + d * static_cast<double>(cosine);
+}
+
+void Wexo_restart_random_stream() {
+    state = INITIAL_STATE;
+}
