@@ -1,0 +1,22 @@
+// Drawing of the interface screens: raised panels, sunken frames, check
+// marks, wavy labels, the pool file screen's messages and the title. Reads the
+// interface record and never changes it.
+#pragma once
+
+#include "interface/interface.h"
+
+// The open screens and the title, in their stacking order.
+void display_interface_graphics(const interface_type* the_interface);
+
+void display_title(const interface_type* the_interface);
+void display_file_screen(const interface_type* the_interface);
+void display_view_screen(const interface_type* the_interface);
+void display_mate_screen(const interface_type* the_interface);
+void display_message_screen(const interface_type* the_interface);
+void display_stats_screen(const interface_type* the_interface);
+void display_help_screen(const interface_type* the_interface);
+void display_swimbot_screen(const interface_type* the_interface);
+
+void show_panel(int panel_color, float left, float bottom, float right, float top);
+void show_panel_inset(float left, float bottom, float right, float top);
+void draw_check_mark(float x, float y, float size);

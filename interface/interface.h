@@ -1,0 +1,180 @@
+// The user interface's state: which screens are open, their rectangles and
+// opening animations, the pending choices of the pool file and mate screens,
+// the help page, the title, and the layout of the button table. Everything is
+// laid out and hit-tested in the interface frame: x 0..1 from the window's
+// left to right edge, y 0..1 from bottom to top.
+#pragma once
+
+#include <cstdint>
+
+#include "persistence/file_status.h"
+#include "swimbots/swimmer_record.h"
+
+enum FileAction : int8_t {
+    FileActionNull = -1,
+    FileActionSave = 0,
+    FileActionLoad = 1,
+};
+
+constexpr uint16_t INTERFACE_NUMBER_OF_BUTTONS = 57;
+constexpr int NUMBER_OF_HELP_PAGES = 24;
+
+// Button indices of the table. The dispatch maps them to commands.
+enum : uint16_t {
+    BUTTON_VIEW = 0,
+    BUTTON_MOVE_LEFT = 1,
+    BUTTON_MOVE_RIGHT = 2,
+    BUTTON_MOVE_DOWN = 3,
+    BUTTON_MOVE_UP = 4,
+    BUTTON_ZOOM_IN = 5,
+    BUTTON_ZOOM_OUT = 6,
+    BUTTON_VIEW_SELECTED = 7,
+    BUTTON_AUTOTRACKING = 8,
+    BUTTON_VIEW_WHOLE_POOL = 9,
+    BUTTON_GLOBAL_VIEW = 10,
+    BUTTON_VIEW_CANCEL = 11,
+    BUTTON_STATS = 12,
+    BUTTON_STATS_CANCEL = 13,
+    BUTTON_MOST_LOVED = 15,
+    BUTTON_BEST_LOVER = 16,
+    BUTTON_BIGGEST_EATER = 17,
+    BUTTON_MUTUAL_LOVE = 18,
+    BUTTON_LOVE_TRIANGLE = 19,
+    BUTTON_COMPETITION = 20,
+    BUTTON_POOL = 22,
+    BUTTON_PRIMORDIAL_POOL = 23,
+    BUTTON_FRANKENSTEIN_ZOO = 24,
+    BUTTON_HUMANOIDS = 25,
+    BUTTON_SAVE_FILE_1 = 26,   // 26..29: save to files 1..4
+    BUTTON_LOAD_FILE_1 = 30,   // 30..33: load files 1..4
+    BUTTON_FILE_CANCEL = 34,
+    BUTTON_FILE_OK = 35,
+    BUTTON_LOVE = 36,
+    BUTTON_SIMILAR_COLOR = 37,
+    BUTTON_OPPOSITE_COLOR = 38,
+    BUTTON_BIG = 39,
+    BUTTON_HYPER = 40,
+    BUTTON_LONG = 41,
+    BUTTON_STRAIGHT = 42,
+    BUTTON_SMALL = 43,
+    BUTTON_STILL = 44,
+    BUTTON_SHORT = 45,
+    BUTTON_CROOKED = 46,
+    BUTTON_MATE_OK = 47,
+    BUTTON_INFO = 48,
+    BUTTON_VIEW_INTRO = 49,
+    BUTTON_HELP_CANCEL = 50,
+    BUTTON_LAST_PAGE = 51,
+    BUTTON_NEXT_PAGE = 52,
+    BUTTON_MESSAGE_OK = 53,
+    BUTTON_SWIMBOT = 54,
+    BUTTON_SWIMBOT_CANCEL = 55,
+};
+
+// Rectangles are in the interface frame. opening_animation runs 0..1.
+struct microscope_screen_type {
+    int32_t on_off_switch;
+    float left, bottom, right, top;
+};
+
+struct stats_screen_type {
+    double opening_animation;
+    int32_t opening_animation_complete;
+    int32_t showing_stats;  // 1 once fully open; the graphs are drawn only then
+    int32_t on_off_switch;
+    float left, bottom, right, top;
+};
+
+struct help_screen_type {
+    double opening_animation;
+    int32_t opening_animation_complete;
+    int32_t on_off_switch;
+    int32_t page;  // 1..NUMBER_OF_HELP_PAGES
+    float left, bottom, right, top;
+};
+
+struct view_screen_type {
+    double opening_animation;
+    int32_t opening_animation_complete;
+    int32_t on_off_switch;
+    float left, bottom, right, top;
+};
+
+using message_screen_type = view_screen_type;
+using swimbot_screen_type = view_screen_type;
+
+struct file_screen_type {
+    double opening_animation;
+    int32_t opening_animation_complete;
+    FileLoadingStatus loading_status;
+    int32_t on_off_switch;
+    int32_t file_number;  // 1..4 when a file is chosen
+    FileAction file_action;
+    float left, bottom, right, top;
+};
+
+struct mate_screen_type {
+    double opening_animation;
+    int32_t opening_animation_complete;
+    Attraction_criterion attraction;  // the ticked criterion, 1..10
+    int32_t on_off_switch;
+    float left, bottom, right, top;
+};
+
+struct interface_type {
+    int32_t showing_title;
+    microscope_screen_type microscope_screen;
+    stats_screen_type stats_screen;
+    help_screen_type help_screen;
+    view_screen_type view_screen;
+    message_screen_type message_screen;
+    file_screen_type file_screen;
+    mate_screen_type mate_screen;
+    swimbot_screen_type swimbot_screen;
+};
+
+// Start-up and layout.
+void initialize_interface();
+void notify_interface_size_change();
+
+// Maps the cursor (window pixels), sets every enabled button's state from the
+// mouse status and returns the highest-index enabled button under the cursor,
+// or -1.
+int compute_button_states(int cursor_x, int cursor_y, int mouse_status);
+// Advances the opening animations; once per tick.
+void compute_interface();
+
+void switch_title(int on);
+void switch_microscope_screen(int on);
+void switch_view_screen(int on);
+void switch_file_screen(int on);
+void switch_stats_screen(int on);
+void switch_help_screen(int on);
+void switch_mate_screen(int on);
+void switch_message_screen(int on);
+// Enables or disables the Swimbot button; the position is not used.
+void switch_swimbot_button(int on, int mouse_x, int mouse_y);
+
+bool help_screen_on();
+void forward_help_screen();
+void rewind_help_screen();
+
+// 1 when the cursor (window pixels) lies inside an open screen's rectangle.
+int mouse_cursor_inside_of_interface_panel(int mouse_x, int mouse_y);
+
+void set_interface_file_IO_action(FileAction action, int file_number);
+FileAction interface_file_IO_action(int* file_number);
+void set_interface_file_loading_status(FileLoadingStatus status);
+
+// The criterion ticked on the mate screen; always one of the ten, 1..10.
+Attraction_criterion mate_attraction_setting_from_interface();
+void set_mate_attraction_setting_in_interface(Attraction_criterion criterion);
+
+int interface_showing_stats();
+void get_interface_stats_screen(stats_screen_type* out);
+
+// Draws the open screens, the title and the enabled buttons over the pond.
+void show_interface();
+
+// Read-only view of the whole record, for drawing code and tests.
+const interface_type* get_interface();
