@@ -56,3 +56,6 @@ bool release_grabbed_food();
 void get_food_data_for_saving_file(int index, food_bit_type* out);
 void set_food_data(int index, const food_bit_type* in);
 void set_food_bit_count(int count);
+
+// Read-only view of the whole record, for drawing and inspection.
+const food_type* food_record();

@@ -1,0 +1,286 @@
+#include "environment/food.h"
+
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+
+#include "Wexo_Graphics/Wexo_randomizer.h"
+#include "Wexo_Graphics/Wexo_vector_tools.h"
+#include "display/show_food.h"
+#include "environment/pond.h"
+
+namespace {
+
+constexpr uint32_t NO_FOOD_BIT = 0xFFFFFFFFu;
+constexpr double START_DISK_RADIUS = 1600.0;
+constexpr int BUDDING_PERIOD = 20;
+constexpr double BUD_SPREAD = 3000.0;
+// Squared distances: the search reaches about 2828 units, the mouse 10.
+constexpr double SEARCH_REACH_SQUARED = 8000000.0;
+constexpr double GRAB_REACH_SQUARED = 100.0;
+
+food_type food;
+rectangle_type pond_edge;
+vector_2D_type grabbed_food_location;
+
+bool valid_index(int index) {
+    return index >= 0 && index < MAX_FOOD_BITS;
+}
+
+bool holding_a_bit() {
+    return food.grabbed_food_bit != NO_FOOD_BIT;
+}
+
+// Folds an overshoot back inside: the whole part of the overshoot, measured
+// in from the edge it crossed.
+float reflect_coordinate(float value, float low, float high, float extent) {
+    const double span = std::trunc(static_cast<double>(extent));
+    if (!(span >= 1.0)) {
+        return value > high ? high : (value < low ? low : value);
+    }
+    if (value > high) {
+        return static_cast<float>(high - std::fmod(std::trunc(static_cast<double>(value) - high), span));
+    }
+    if (value < low) {
+        return static_cast<float>(low - std::fmod(std::trunc(static_cast<double>(value) - low), span));
+    }
+    return value;
+}
+
+void reflect_off_edges(food_bit_type* bit) {
+    bit->position.x = reflect_coordinate(bit->position.x, pond_edge.left, pond_edge.right, pond_edge.width);
+    bit->position.y = reflect_coordinate(bit->position.y, pond_edge.bottom, pond_edge.top, pond_edge.height);
+}
+
+// A parentless bit somewhere in the start disk, paid for by the pond.
+void seed_food_bit() {
+    assert(food.num_bits < MAX_FOOD_BITS);
+    food_bit_type* bit = &food.bit[food.num_bits];
+    double x = 0.0;
+    double y = 0.0;
+    Wexo_get_random_location_in_disk(0.0, 0.0, START_DISK_RADIUS, &x, &y);
+    bit->position = {static_cast<float>(x), static_cast<float>(y)};
+    bit->bud = 1;
+    bit->parent = -1;
+    bit->alive = 1;
+    bit->radius = 1.0;
+    bit->angle = Wexo_random() * 360.0 - 180.0;
+    bit->color = static_cast<FOOD_COLOR>(static_cast<int>(Wexo_random() * 3.0));
+    reflect_off_edges(bit);
+    food.num_bits++;
+    add_to_pond_energy_level(-FOOD_BIT_ENERGY);
+}
+
+void bud_food_bit() {
+    // With every bit eaten there is no parent; seeding one lets the food recover.
+    if (food.num_bits == 0) {
+        seed_food_bit();
+        return;
+    }
+    const int p = static_cast<int>(Wexo_random() * static_cast<double>(food.num_bits));
+    assert(p >= 0 && p < food.num_bits);
+    const food_bit_type* parent = &food.bit[p];
+    food_bit_type* bud = &food.bit[food.num_bits];
+    bud->parent = p;
+    bud->bud = 1;
+    bud->alive = 1;
+    bud->radius = 1.0;
+    bud->color = parent->color;
+    bud->angle = parent->angle;
+    bud->position = parent->position;
+    add_to_pond_energy_level(-FOOD_BIT_ENERGY);
+
+    const vector_2D_type offset = {static_cast<float>(Wexo_random() * BUD_SPREAD - BUD_SPREAD * 0.5),
+                                   static_cast<float>(Wexo_random() * BUD_SPREAD - BUD_SPREAD * 0.5)};
+    bud->position = Wexo_add_2D(parent->position, offset);
+    // A bud never lands behind the wall from its parent; the mirror is not re-tested.
+    if (obscured_by_pond_obstacle(&parent->position, &bud->position)) {
+        bud->position = Wexo_difference_2D(parent->position, offset);
+    }
+    reflect_off_edges(bud);
+    food.num_bits++;
+}
+
+vector_2D_type mouse_in_food_space(int mouse_x, int mouse_y) {
+    vector_2D_type m = {0.0f, 0.0f};
+    map_mouse_cursor_to_food_space(mouse_x, mouse_y, &m.x, &m.y);
+    return m;
+}
+
+}  // namespace
+
+void initialize_food_pond_world() {
+    get_pond_edges(&pond_edge.left, &pond_edge.bottom, &pond_edge.right, &pond_edge.top);
+    pond_edge.width = pond_edge.right - pond_edge.left;
+    pond_edge.height = pond_edge.top - pond_edge.bottom;
+}
+
+void initialize_food() {
+    food.grabbed_food_bit = NO_FOOD_BIT;
+    for (int i = 0; i < MAX_FOOD_BITS; i++) {
+        food.bit[i].alive = 0;
+    }
+    food.num_bits = 0;
+    // Each pass tests the level read before the previous withdrawal, so the
+    // fill takes the pond down to just above -50.
+    float level = pond_energy_level();
+    while (level > FOOD_BIT_ENERGY && food.num_bits < MAX_FOOD_BITS) {
+        level = pond_energy_level();
+        seed_food_bit();
+    }
+    food.clock = 0;
+}
+
+void compute_food() {
+    food.clock++;
+    if (food.clock > BUDDING_PERIOD) {
+        food.clock = 0;
+        if (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > FOOD_BIT_ENERGY) {
+            bud_food_bit();
+        }
+    }
+}
+
+void show_food() {
+    display_food_graphics(&food);
+}
+
+int nearest_non_obscured_food_bit(const vector_2D_type* position, vector_2D_type* food_position) {
+    double best = SEARCH_REACH_SQUARED;
+    int result = -1;
+    for (int i = 0; i < food.num_bits; i++) {
+        const food_bit_type* bit = &food.bit[i];
+        if (bit->alive == 0) {
+            continue;
+        }
+        const double d = Wexo_distance_squared_2D(*position, bit->position);
+        if (d < best && !obscured_by_pond_obstacle(position, &bit->position)) {
+            best = d;
+            result = i;
+            *food_position = bit->position;
+        }
+    }
+    return result;
+}
+
+bool food_bit_is_alive(int index) {
+    return valid_index(index) && food.bit[index].alive != 0;
+}
+
+vector_2D_type food_bit_position(int index) {
+    if (!valid_index(index)) {
+        return {0.0f, 0.0f};
+    }
+    return food.bit[index].position;
+}
+
+int number_of_food_bits() {
+    return food.num_bits;
+}
+
+int num_food_bits() {
+    return food.num_bits;
+}
+
+void kill_food_bit(int index) {
+    // A stale index must not disturb the compact prefix.
+    if (index < 0 || index >= food.num_bits || food.bit[index].alive == 0) {
+        return;
+    }
+    const int last = food.num_bits - 1;
+    if (food.grabbed_food_bit == static_cast<uint32_t>(index)) {
+        food.grabbed_food_bit = NO_FOOD_BIT;
+    }
+    const int parent = food.bit[index].parent;
+    if (valid_index(parent)) {
+        food.bit[parent].bud = 1;
+    }
+    food_bit_type* hole = &food.bit[index];
+    const food_bit_type* moved = &food.bit[last];
+    hole->position = moved->position;
+    hole->angle = moved->angle;
+    hole->color = moved->color;
+    hole->radius = moved->radius;
+    hole->alive = moved->alive;
+    // The user keeps holding the same bit at its new index.
+    if (food.grabbed_food_bit == static_cast<uint32_t>(last)) {
+        food.grabbed_food_bit = static_cast<uint32_t>(index);
+    }
+    food.bit[last].alive = 0;
+    food.bit[last].parent = -1;
+    food.num_bits--;
+}
+
+bool grab_food(int mouse_x, int mouse_y) {
+    const vector_2D_type m = mouse_in_food_space(mouse_x, mouse_y);
+    double best = DBL_MAX;
+    int nearest = -1;
+    for (int i = 0; i < food.num_bits; i++) {
+        if (food.bit[i].alive == 0) {
+            continue;
+        }
+        const double d = Wexo_distance_squared_2D(m, food.bit[i].position);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (nearest < 0 || !(best < GRAB_REACH_SQUARED)) {
+        return false;
+    }
+    food.grabbed_food_bit = static_cast<uint32_t>(nearest);
+    return true;
+}
+
+int move_grabbed_food(int mouse_x, int mouse_y) {
+    if (!holding_a_bit() || food.grabbed_food_bit >= static_cast<uint32_t>(food.num_bits)) {
+        return 0;
+    }
+    grabbed_food_location = mouse_in_food_space(mouse_x, mouse_y);
+    food.bit[food.grabbed_food_bit].position = grabbed_food_location;
+    return 1;
+}
+
+bool release_grabbed_food() {
+    if (!holding_a_bit()) {
+        return false;
+    }
+    food.grabbed_food_bit = NO_FOOD_BIT;
+    return true;
+}
+
+void get_food_data_for_saving_file(int index, food_bit_type* out) {
+    if (!valid_index(index)) {
+        return;
+    }
+    const food_bit_type* bit = &food.bit[index];
+    out->alive = bit->alive;
+    out->color = bit->color;
+    out->radius = bit->radius;
+    out->angle = bit->angle;
+    out->position = bit->position;
+}
+
+void set_food_data(int index, const food_bit_type* in) {
+    if (!valid_index(index)) {
+        return;
+    }
+    food_bit_type* bit = &food.bit[index];
+    bit->alive = in->alive;
+    bit->color = in->color;
+    bit->radius = in->radius;
+    bit->angle = in->angle;
+    bit->position = in->position;
+}
+
+void set_food_bit_count(int count) {
+    food.num_bits = count < 0 ? 0 : (count > MAX_FOOD_BITS ? MAX_FOOD_BITS : count);
+    // A hold on a slot the loaded pond no longer fills would point at a dead bit.
+    if (holding_a_bit() && food.grabbed_food_bit >= static_cast<uint32_t>(food.num_bits)) {
+        food.grabbed_food_bit = NO_FOOD_BIT;
+    }
+}
+
+const food_type* food_record() {
+    return &food;
+}
