@@ -43,6 +43,6 @@ void press_down_arrow_key();
 // The tick counter of the current pond.
 uint32_t control_time();
 
-// Recovery file handling, exposed for the tool's messages and for tests.
-constexpr const char* RECOVERY_FILE_NAME = "recent_pool_version_3.tdm";
+// Where a recovery file that was present but refused (another version, or
+// damaged) is moved at shut-down, so the exit save never overwrites it.
 constexpr const char* RECOVERY_FILE_SET_ASIDE_NAME = "recent_pool_version_3.tdm.bad";

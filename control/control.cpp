@@ -1,0 +1,227 @@
+// The driver: start-up, the tick, the frame and shut-down, in their fixed
+// order. Every world module keeps its own state; this file only sequences.
+#include "control/control.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "Wexo_Graphics/Wexo_file_io.h"
+#include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "Wexo_Graphics/Wexo_mouse.h"
+#include "Wexo_Graphics/Wexo_randomizer.h"
+#include "control/control_internal.h"
+#include "control/pacing.h"
+#include "display/show_interface.h"
+#include "display/show_stats.h"
+#include "environment/food.h"
+#include "environment/pond.h"
+#include "interface/interface.h"
+#include "observation/microscope.h"
+#include "observation/stats.h"
+#include "persistence/save_load.h"
+#include "swimbots/swimmers.h"
+
+namespace control_state {
+
+int32_t mouse_x = 0;
+int32_t mouse_y = 0;
+uint32_t Time = 0;
+bool grabbing_food = false;
+bool grabbing_pond_obstacle = false;
+
+}  // namespace control_state
+
+using namespace control_state;
+
+namespace {
+
+constexpr int FRAME_TIME_LIMIT = 33;
+constexpr int BACKGROUND_COLOR = 27;
+constexpr int ANNOTATION_COLOR = 30;
+constexpr double ANNOTATION_RADIUS = 20.0;
+constexpr double START_UP_VIEW_SIZE = 513.0;
+
+bool use_recovery_file = true;
+// The recovery file was there but refused; it is moved aside at exit.
+bool recovery_file_refused = false;
+
+uint32_t local_wall_clock_milliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t seconds = now.tv_sec;
+    tm local;
+    long offset = 0;
+    if (localtime_r(&seconds, &local)) {
+        offset = local.tm_gmtoff;
+    }
+    const int64_t milliseconds = (static_cast<int64_t>(seconds) + offset) * 1000 +
+                                 now.tv_nsec / 1000000;
+    return static_cast<uint32_t>(milliseconds);
+}
+
+void load_recovery_file_or_start_fresh()
+{
+    if (use_recovery_file) {
+        const FileLoadingStatus status = load_pool_file_with_status(&Time, RECOVERY_POOL_FILE_NAME);
+        if (status == FileLoadingStatusOK) {
+            return;
+        }
+        if (status == FileLoadingStatusWrongVersion || status == FileLoadingStatusDamaged) {
+            // Opening the screen clears its status, so the status comes second.
+            switch_file_screen(1);
+            set_interface_file_loading_status(status);
+            recovery_file_refused = true;
+        }
+    }
+    Time = 0;
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    initialize_food();
+}
+
+void circle_at(vector_2D_type position)
+{
+    circ(position.x, position.y, ANNOTATION_RADIUS);
+}
+
+bool valid_swimmer_index(int32_t s) { return s >= 0 && s < MAX_SWIMMERS; }
+
+void show_swimmer_annotations()
+{
+    color(ANNOTATION_COLOR);
+
+    int found = 0;
+    const vector_2D_type selected = position_of_selected_swimmer(&found);
+    if (found) {
+        circle_at(selected);
+    }
+
+    swimmer_group_type group;
+    get_swimmer_group(&group);
+    if (group.num_swimmers != 0 && group.kind == SwimmerGroupKindMutualLove &&
+        valid_swimmer_index(group.swimmer_ID[0]) && valid_swimmer_index(group.swimmer_ID[1])) {
+        circle_at(position_of_swimmer(group.swimmer_ID[0]));
+        circle_at(position_of_swimmer(group.swimmer_ID[1]));
+    }
+
+    switch (microscope_autotracking_style()) {
+    case MicroscopeAutotrackingStyleMostHungry:
+        circle_at(position_of_biggest_eater());
+        break;
+    case MicroscopeAutotrackingStyleBestLover:
+        circle_at(position_of_best_mate_pursuer());
+        break;
+    case MicroscopeAutotrackingStyleMostLoved:
+        circle_at(position_of_most_pursued());
+        break;
+    default:
+        break;
+    }
+}
+
+// A refused recovery file may be the user's only copy of a pond; keep it
+// under another name rather than overwrite it. False: it is still in place.
+bool set_aside_refused_recovery_file()
+{
+    if (std::rename(RECOVERY_POOL_FILE_NAME, RECOVERY_FILE_SET_ASIDE_NAME) == 0 || errno == ENOENT) {
+        return true;
+    }
+    std::fprintf(stderr, "tidemarl: could not move the unreadable '%s' aside to '%s'; it is kept and the pond is not saved\n",
+                 RECOVERY_POOL_FILE_NAME, RECOVERY_FILE_SET_ASIDE_NAME);
+    return false;
+}
+
+}  // namespace
+
+control_options_type default_control_options()
+{
+    control_options_type options;
+    options.seed_clock = local_wall_clock_milliseconds();
+    options.use_recovery_file = true;
+    options.pace_frames = true;
+    return options;
+}
+
+uint32_t control_time() { return Time; }
+
+void initialize(window_type* window)
+{
+    const control_options_type options = default_control_options();
+    initialize_with_options(window, &options);
+}
+
+void initialize_with_options(window_type* window, const control_options_type* options)
+{
+    use_recovery_file = options->use_recovery_file;
+    recovery_file_refused = false;
+    set_pacing_enabled(options->pace_frames);
+    grabbing_food = false;
+    grabbing_pond_obstacle = false;
+
+    Wexo_open_file("debug.txt");
+    Wexo_initialize_randomizer(options->seed_clock);
+    reset_pacing();
+    ginit(window);
+    initialize_interface();
+    initialize_pond();
+    initialize_swimmer_pond_world();
+    initialize_food_pond_world();
+    initialize_microscope();
+    switch_title(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+    // No swimbot exists yet; the call still sets the size and draws from the
+    // random stream, which later draws depend on.
+    aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
+    Wexo_initialize_mouse();
+    initialize_statistics();
+    load_recovery_file_or_start_fresh();
+}
+
+void resize_screen(window_type* window)
+{
+    Wexo_set_up_back_buffer(window);
+    resize_viewport(window);
+    adjust_microscope_to_resize();
+    notify_interface_size_change();
+}
+
+void compute()
+{
+    Time += 1;
+    Wexo_compute_mouse();
+    compute_mouse_triggered_events();
+    compute_interface();
+    compute_pond();
+    compute_microscope();
+    compute_all_swimmers();
+    compute_food();
+    compute_statistics(Time);
+    keepFrameDurationBelowLimit(FRAME_TIME_LIMIT);
+}
+
+void show_graphics(window_type* window)
+{
+    color(BACKGROUND_COLOR);
+    clear();
+    show_pond();
+    show_food();
+    // Under the swimbots, so the circles never hide them.
+    show_swimmer_annotations();
+    show_all_swimmers();
+    show_interface();
+    show_statistics();
+    swapbuffers(window);
+}
+
+void terminate()
+{
+    if (use_recovery_file) {
+        const bool may_write = !recovery_file_refused || set_aside_refused_recovery_file();
+        if (may_write && !save_pool_file(Time, RECOVERY_POOL_FILE_NAME)) {
+            std::fprintf(stderr, "tidemarl: could not save the pond to '%s'\n", RECOVERY_POOL_FILE_NAME);
+        }
+    }
+    Wexo_close_file();
+    gexit();
+}

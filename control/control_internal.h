@@ -1,0 +1,27 @@
+// State that the driver (control.cpp) and the input dispatch (input.cpp)
+// share. Nothing outside the control module includes this, except tests.
+#pragma once
+
+#include <cstdint>
+
+#include "swimbots/swimmer_record.h"
+
+namespace control_state {
+
+extern int32_t mouse_x;
+extern int32_t mouse_y;
+extern uint32_t Time;
+// Set by a press that tried to grab a food bit or a wall end; never cleared
+// on release (a later press that grabs a swimbot leaves them as they were).
+extern bool grabbing_food;
+extern bool grabbing_pond_obstacle;
+
+}  // namespace control_state
+
+// Held-button actions and drags; called by the press and release entry
+// points at once and by the tick after the mouse state advances.
+void compute_mouse_triggered_events();
+void turn_off_all_interface_screens();
+void process_file_choices();
+// A new pond of the given kind, as the file screen's three start buttons do.
+void start_fresh_pond(SwimmerInitialization kind);

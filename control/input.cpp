@@ -1,0 +1,430 @@
+// Input and command dispatch: which button, key or pond press does what, and
+// in which order the modules are told.
+#include <cstdio>
+
+#include "Wexo_Graphics/Wexo_file_io.h"
+#include "Wexo_Graphics/Wexo_mouse.h"
+#include "control/control.h"
+#include "control/control_internal.h"
+#include "environment/food.h"
+#include "environment/pond.h"
+#include "interface/interface.h"
+#include "observation/microscope.h"
+#include "observation/stats.h"
+#include "persistence/save_load.h"
+#include "swimbots/swimmers.h"
+
+using namespace control_state;
+
+namespace {
+
+constexpr double FRESH_POND_VIEW_SIZE = 513.0;
+constexpr float WHOLE_POOL_MAGNIFICATION = 8000.0f;
+
+// Virtual-key codes of the keys that are commands.
+constexpr uint16_t KEY_ESCAPE = 27;
+constexpr uint16_t KEY_PAGE_UP = 33;
+constexpr uint16_t KEY_PAGE_DOWN = 34;
+constexpr uint16_t KEY_LEFT = 37;
+constexpr uint16_t KEY_UP = 38;
+constexpr uint16_t KEY_RIGHT = 39;
+constexpr uint16_t KEY_DOWN = 40;
+constexpr uint16_t KEY_I = 73;
+constexpr uint16_t KEY_L = 76;
+constexpr uint16_t KEY_P = 80;
+constexpr uint16_t KEY_S = 83;
+constexpr uint16_t KEY_KEYPAD_PLUS = 107;
+constexpr uint16_t KEY_KEYPAD_MINUS = 109;
+constexpr uint16_t KEY_F1 = 112;
+constexpr uint16_t KEY_PLUS_EQUALS = 187;
+constexpr uint16_t KEY_MINUS = 189;
+
+void microscope_on() { switch_microscope_screen(1); }
+
+// Moving or zooming the view drops a held swimbot, not a food bit or wall end.
+void translate_view(int dx, int dy)
+{
+    translate_microscope(dx, dy);
+    release_grabbed_swimmer();
+}
+
+void zoom_view(int direction)
+{
+    zoom_microscope(direction);
+    release_grabbed_swimmer();
+}
+
+void apply_mate_screen_choice()
+{
+    set_attraction_criterion(mate_attraction_setting_from_interface());
+    switch_mate_screen(0);
+    microscope_on();
+}
+
+void press_on_pond()
+{
+    if (mouse_cursor_inside_of_interface_panel(mouse_x, mouse_y)) {
+        return;
+    }
+    if (grab_swimmer(mouse_x, mouse_y)) {
+        touch_pond_water(mouse_x, mouse_y, true);
+        return;
+    }
+    switch_swimbot_button(0, mouse_x, mouse_y);
+    grabbing_food = grab_food(mouse_x, mouse_y);
+    if (grabbing_food) {
+        touch_pond_water(mouse_x, mouse_y, true);
+        return;
+    }
+    grabbing_pond_obstacle = grab_pond_obstacle(mouse_x, mouse_y);
+    // Grabbing nothing marks the water with an outward ring.
+    touch_pond_water(mouse_x, mouse_y, grabbing_pond_obstacle);
+}
+
+void run_press_command(int button)
+{
+    switch (button) {
+    case 26: case 27: case 28: case 29:
+        set_interface_file_IO_action(FileActionSave, button - 25);
+        break;
+    case 30: case 31: case 32: case 33:
+        set_interface_file_IO_action(FileActionLoad, button - 29);
+        break;
+    case 37: set_mate_attraction_setting_in_interface(SIMILAR_COLOR_ATTRACTION); break;
+    case 38: set_mate_attraction_setting_in_interface(OPPOSITE_COLOR_ATTRACTION); break;
+    case 39: set_mate_attraction_setting_in_interface(BIG_ATTRACTION); break;
+    case 40: set_mate_attraction_setting_in_interface(HYPER_ATTRACTION); break;
+    case 41: set_mate_attraction_setting_in_interface(LONG_ATTRACTION); break;
+    case 42: set_mate_attraction_setting_in_interface(STRAIGHT_ATTRACTION); break;
+    case 43: set_mate_attraction_setting_in_interface(SMALL_ATTRACTION); break;
+    case 44: set_mate_attraction_setting_in_interface(STILL_ATTRACTION); break;
+    case 45: set_mate_attraction_setting_in_interface(SHORT_ATTRACTION); break;
+    case 46: set_mate_attraction_setting_in_interface(CROOKED_ATTRACTION); break;
+    case -1: press_on_pond(); break;
+    default: break;
+    }
+}
+
+void drag()
+{
+    if (mouse_cursor_inside_of_interface_panel(mouse_x, mouse_y)) {
+        return;
+    }
+    if (move_grabbed_swimmer(mouse_x, mouse_y)) {
+        return;
+    }
+    if (grabbing_food) {
+        move_grabbed_food(mouse_x, mouse_y);
+    } else if (grabbing_pond_obstacle) {
+        move_grabbed_pond_obstacle(mouse_x, mouse_y);
+    } else {
+        push_microscope_view(mouse_x, mouse_y);
+    }
+}
+
+void run_held_command(int button)
+{
+    switch (button) {
+    case 1: translate_view(-1, 0); break;
+    case 2: translate_view(1, 0); break;
+    case 4: translate_view(0, 1); break;
+    case 3: translate_view(0, -1); break;
+    case 5: zoom_view(-1); break;
+    case 6: zoom_view(1); break;
+    default: drag(); break;
+    }
+}
+
+void track_from_view_screen(MicroscopeAutotrackingStyle style)
+{
+    set_global_view_of_microscope(0);
+    switch_view_screen(0);
+    set_microscope_autotracking_style(style);
+    microscope_on();
+}
+
+// The mini-dramas may not exist right now; then the message screen says so.
+void track_group_from_view_screen(MicroscopeAutotrackingStyle style)
+{
+    set_global_view_of_microscope(0);
+    switch_view_screen(0);
+    if (set_microscope_autotracking_style(style) == 0) {
+        switch_message_screen(1);
+    }
+    microscope_on();
+}
+
+void run_release_command(int button)
+{
+    switch (button) {
+    case 0:
+        turn_off_all_interface_screens();
+        switch_view_screen(1);
+        break;
+    case 7:
+        set_global_view_of_microscope(0);
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+        switch_view_screen(0);
+        microscope_on();
+        break;
+    case 8:
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+        set_global_view_of_microscope(0);
+        switch_view_screen(0);
+        microscope_on();
+        break;
+    case 9:
+        set_global_view_of_microscope(0);
+        set_microscope_magnification(WHOLE_POOL_MAGNIFICATION);
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+        switch_view_screen(0);
+        microscope_on();
+        break;
+    case 10:
+        set_global_view_of_microscope(1);
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+        switch_view_screen(0);
+        microscope_on();
+        break;
+    case 11:
+        switch_view_screen(0);
+        microscope_on();
+        break;
+    case 12:
+        turn_off_all_interface_screens();
+        switch_stats_screen(1);
+        break;
+    case 13:
+        switch_stats_screen(0);
+        microscope_on();
+        break;
+    case 15: track_from_view_screen(MicroscopeAutotrackingStyleMostLoved); break;
+    case 16: track_from_view_screen(MicroscopeAutotrackingStyleBestLover); break;
+    case 17: track_from_view_screen(MicroscopeAutotrackingStyleMostHungry); break;
+    case 18: track_group_from_view_screen(MicroscopeAutotrackingStyleMutualLove); break;
+    case 19: track_group_from_view_screen(MicroscopeAutotrackingStyleLoveTriangle); break;
+    case 20: track_group_from_view_screen(MicroscopeAutotrackingStyleResources); break;
+    case 22:
+        turn_off_all_interface_screens();
+        switch_file_screen(1);
+        break;
+    case 23: start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM); break;
+    case 24: start_fresh_pond(SWIMMER_INITIALIZATION_DESIGNER); break;
+    case 25: start_fresh_pond(SWIMMER_INITIALIZATION_HUMANOID); break;
+    case 34:
+        switch_file_screen(0);
+        microscope_on();
+        break;
+    case 35:
+        process_file_choices();
+        microscope_on();
+        break;
+    case 36:
+        turn_off_all_interface_screens();
+        switch_mate_screen(1);
+        break;
+    case 47: apply_mate_screen_choice(); break;
+    case 48:
+        turn_off_all_interface_screens();
+        switch_help_screen(1);
+        break;
+    case 49:
+        switch_help_screen(0);
+        switch_title(1);
+        microscope_on();
+        break;
+    case 50:
+        switch_help_screen(0);
+        microscope_on();
+        break;
+    case 51: rewind_help_screen(); break;
+    case 52: forward_help_screen(); break;
+    case 53: switch_message_screen(0); break;
+    default: break;
+    }
+}
+
+void release()
+{
+    // All three are let go: a release ends every kind of grab.
+    const bool held_swimmer = release_grabbed_swimmer();
+    const bool held_food = release_grabbed_food();
+    const bool held_obstacle = release_grabbed_pond_obstacle();
+    if (held_swimmer || held_food || held_obstacle) {
+        touch_pond_water(mouse_x, mouse_y, false);
+    }
+}
+
+void set_mouse(int x, int y)
+{
+    mouse_x = x;
+    mouse_y = y;
+    Wexo_set_mouse_position(x, y);
+}
+
+}  // namespace
+
+void turn_off_all_interface_screens()
+{
+    switch_mate_screen(0);
+    switch_view_screen(0);
+    switch_file_screen(0);
+    switch_stats_screen(0);
+    switch_help_screen(0);
+    switch_microscope_screen(0);
+    switch_message_screen(0);
+}
+
+void compute_mouse_triggered_events()
+{
+    const int status = Wexo_get_mouse_button_status();
+    const int user_selection = compute_button_states(mouse_x, mouse_y, status);
+    switch (status) {
+    case WEXO_MOUSE_JUST_PRESSED:
+        switch_title(0);
+        run_press_command(user_selection);
+        break;
+    case WEXO_MOUSE_HELD:
+        run_held_command(user_selection);
+        break;
+    case WEXO_MOUSE_JUST_RELEASED:
+        release();
+        // A button acts when the mouse comes up over it, wherever the press began.
+        run_release_command(user_selection);
+        break;
+    default:
+        break;
+    }
+}
+
+void start_fresh_pond(SwimmerInitialization kind)
+{
+    initialize_microscope_timer();
+    Time = 0;
+    initialize_pond();
+    initialize_microscope();
+    set_mate_attraction_setting_in_interface(SIMILAR_COLOR_ATTRACTION);
+    set_attraction_criterion(SIMILAR_COLOR_ATTRACTION);
+    // The new population sets the swimbots' own criterion (long) without
+    // telling the interface.
+    initialize_all_swimmers(kind);
+    initialize_food();
+    initialize_statistics();
+    switch_file_screen(0);
+    switch_microscope_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+    if (kind == SWIMMER_INITIALIZATION_HUMANOID) {
+        aim_microscope_at_best_mate_pursuer(FRESH_POND_VIEW_SIZE);
+    } else {
+        aim_microscope_at_dense_area_of_swimmers(FRESH_POND_VIEW_SIZE);
+    }
+}
+
+void process_file_choices()
+{
+    int file_number = 0;
+    const FileAction action = interface_file_IO_action(&file_number);
+    const char* name = pool_file_name(file_number);
+    if (action == FileActionNull || name == nullptr) {
+        return;
+    }
+    if (action == FileActionSave) {
+        if (save_pool_file(Time, name)) {
+            switch_file_screen(0);
+        } else {
+            // The old file is intact; the screen stays open and says so.
+            set_interface_file_loading_status(FileLoadingStatusSaveFailed);
+        }
+        return;
+    }
+    if (action == FileActionLoad) {
+        const FileLoadingStatus status = load_pool_file_with_status(&Time, name);
+        set_interface_file_loading_status(status);
+        if (status == FileLoadingStatusOK) {
+            switch_file_screen(0);
+            switch_microscope_screen(1);
+            set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+        }
+    }
+}
+
+void move_mouse(int x, int y) { set_mouse(x, y); }
+
+void press_mouse_button(int left_or_right_button, int x, int y)
+{
+    (void)left_or_right_button;  // both buttons act alike
+    set_mouse(x, y);
+    Wexo_set_mouse_down();
+    compute_mouse_triggered_events();
+}
+
+void release_mouse_button(int left_or_right_button, int x, int y)
+{
+    (void)left_or_right_button;
+    set_mouse(x, y);
+    Wexo_set_mouse_up();
+    compute_mouse_triggered_events();
+}
+
+void press_left_arrow_key() { translate_view(-1, 0); }
+void press_right_arrow_key() { translate_view(1, 0); }
+void press_up_arrow_key() { translate_view(0, 1); }
+void press_down_arrow_key() { translate_view(0, -1); }
+
+void press_key(uint16_t key)
+{
+    Wexo_print_int(key);
+    Wexo_print_text(" key pressed");
+    Wexo_new_line();
+    switch (key) {
+    case KEY_F1:
+        turn_off_all_interface_screens();
+        switch_title(0);
+        switch_help_screen(1);
+        break;
+    case KEY_KEYPAD_PLUS:
+    case KEY_PLUS_EQUALS:
+        zoom_view(-1);
+        break;
+    case KEY_KEYPAD_MINUS:
+    case KEY_MINUS:
+        zoom_view(1);
+        break;
+    case KEY_P:
+        turn_off_all_interface_screens();
+        switch_file_screen(1);
+        break;
+    case KEY_L:
+        apply_mate_screen_choice();
+        break;
+    case KEY_S:
+        turn_off_all_interface_screens();
+        switch_stats_screen(1);
+        break;
+    case KEY_I:
+        turn_off_all_interface_screens();
+        switch_help_screen(1);
+        break;
+    case KEY_PAGE_UP:
+        if (help_screen_on()) {
+            rewind_help_screen();
+        }
+        break;
+    case KEY_PAGE_DOWN:
+        if (help_screen_on()) {
+            forward_help_screen();
+        }
+        break;
+    case KEY_ESCAPE:
+        turn_off_all_interface_screens();
+        break;
+    // The arrows move the view through their own entry points, which the
+    // host calls right after this one.
+    case KEY_LEFT:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_DOWN:
+    default:
+        break;
+    }
+}
