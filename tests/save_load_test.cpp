@@ -1,0 +1,560 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/control.h"
+#include "control/control_internal.h"
+#include "environment/food.h"
+#include "persistence/save_load.h"
+#include "swimbots/swimmers.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+// ---- The file, read the way any program that follows the layout would.
+
+uint32_t rd32(const bytes& f, size_t at) {
+    return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
+}
+void wr32(bytes& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) f[at + i] = uint8_t(v >> (8 * i));
+}
+void wrf(bytes& f, size_t at, float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    wr32(f, at, u);
+}
+
+// Where each record of a well-formed file starts (0: slot empty).
+struct layout_type {
+    size_t swimmer[MAX_SWIMMERS];
+    size_t food_count;
+    size_t food[MAX_FOOD_BITS];
+    size_t pond, stats, microscope, end;
+};
+
+layout_type walk(const bytes& f) {
+    layout_type l{};
+    size_t at = 16;
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        uint32_t flag = rd32(f, at);
+        at += 4;
+        if (flag != 0) {
+            l.swimmer[s] = at;
+            at += 1840;
+        }
+    }
+    l.food_count = at;
+    at += 4;
+    for (int b = 0; b < MAX_FOOD_BITS; b++) {
+        uint32_t flag = rd32(f, at);
+        at += 4;
+        if (flag != 0) {
+            l.food[b] = at;
+            at += 40;
+        }
+    }
+    l.pond = at;
+    l.stats = at + 96;
+    l.microscope = l.stats + 32044;
+    l.end = l.microscope + 56;
+    return l;
+}
+
+int first_swimmer(const layout_type& l) {
+    for (int s = 0; s < MAX_SWIMMERS; s++)
+        if (l.swimmer[s] != 0) return s;
+    return -1;
+}
+
+// A copy of f that keeps only its first `swimmers` living swimbots and first
+// `food_bits` food bits: every record still one the program wrote.
+bytes keep_only(const bytes& f, int swimmers, int food_bits) {
+    layout_type l = walk(f);
+    bytes out(f.begin(), f.begin() + 16);
+    int kept = 0;
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        bool keep = l.swimmer[s] != 0 && kept < swimmers;
+        out.resize(out.size() + 4);
+        wr32(out, out.size() - 4, keep ? 1 : 0);
+        if (!keep) continue;
+        out.insert(out.end(), f.begin() + l.swimmer[s], f.begin() + l.swimmer[s] + 1840);
+        kept++;
+    }
+    wr32(out, 12, uint32_t(kept));
+    out.resize(out.size() + 4);
+    wr32(out, out.size() - 4, uint32_t(food_bits));
+    for (int b = 0; b < MAX_FOOD_BITS; b++) {
+        bool keep = b < food_bits;
+        out.resize(out.size() + 4);
+        wr32(out, out.size() - 4, keep ? 1 : 0);
+        if (keep) out.insert(out.end(), f.begin() + l.food[b], f.begin() + l.food[b] + 40);
+    }
+    out.insert(out.end(), f.begin() + l.pond, f.begin() + l.end);
+    return out;
+}
+
+// The statistics' time is the one field a load does not restore.
+bool same_but_statistics_time(bytes a, bytes b) {
+    if (a.size() != b.size()) return false;
+    size_t at = walk(a).stats + 32;
+    wr32(a, at, 0);
+    wr32(b, at, 0);
+    return a == b;
+}
+
+// ---- The running pond.
+
+window_type window{600, 500, nullptr, nullptr};
+
+void start_pond(uint32_t seed_clock) {
+    control_options_type options = default_control_options();
+    options.seed_clock = seed_clock;
+    options.use_recovery_file = false;
+    options.pace_frames = false;
+    initialize_with_options(&window, &options);
+}
+
+void run(int ticks) {
+    for (int i = 0; i < ticks; i++) compute();
+}
+
+bytes image() {
+    static uint8_t buffer[MAX_POOL_FILE_BYTES];
+    size_t n = save_pool_file_to_buffer(control_time(), buffer, sizeof buffer);
+    return bytes(buffer, buffer + n);
+}
+
+FileLoadingStatus load(const bytes& f) {
+    return load_pool_file_from_buffer(&control_state::Time, f.data(), f.size());
+}
+
+class PoolFile : public ::testing::Test {
+protected:
+    void SetUp() override { start_pond(4210); }
+    void TearDown() override { terminate(); }
+};
+
+// A temporary directory, removed afterwards.
+struct scratch_dir {
+    fs::path path;
+    scratch_dir() {
+        char name[] = "/tmp/pool_file_test_XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~scratch_dir() { fs::remove_all(path); }
+    std::string file(const char* name) const { return (path / name).string(); }
+};
+
+bytes read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& name, const bytes& f) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+}
+
+// ---- Sizes and the round trip.
+
+TEST_F(PoolFile, FileLengthFollowsTheCounts) {
+    bytes full = image();
+    ASSERT_EQ(get_swimmer_count(), 200);
+    ASSERT_EQ(number_of_food_bits(), 1200);
+    EXPECT_EQ(full.size(), 460216u);
+
+    // An empty pond: loading a file without swimbots or food empties the slots.
+    bytes empty = keep_only(full, 0, 0);
+    ASSERT_EQ(load(empty), FileLoadingStatusOK);
+    EXPECT_EQ(get_swimmer_count(), 0);
+    EXPECT_EQ(number_of_food_bits(), 0);
+    for (int s = 0; s < MAX_SWIMMERS; s++) EXPECT_FALSE(swimmer_record(s)->alive) << s;
+    bytes saved = image();
+    EXPECT_EQ(saved.size(), 44216u);
+    EXPECT_TRUE(same_but_statistics_time(saved, empty));
+}
+
+TEST_F(PoolFile, SaveLoadSaveReproducesTheFileInAnotherPond) {
+    run(3000);
+    control_state::Time = 3000;
+    bytes first = image();
+    terminate();
+    start_pond(7770);  // a different pond, to be overwritten whole
+    ASSERT_FALSE(same_but_statistics_time(first, image()));
+    ASSERT_EQ(load(first), FileLoadingStatusOK);
+    EXPECT_EQ(control_time(), 3000u);
+    EXPECT_EQ(int(get_mate_preference_status()), int(rd32(first, 8)));
+    bytes second = image();
+    EXPECT_TRUE(same_but_statistics_time(first, second));
+}
+
+// Every pond the program produces must load again: save often during a long
+// run that starts from a loaded file, and check each image.
+TEST_F(PoolFile, LoadedPondRunsOnAndEverySaveLoadsAgain) {
+    run(1500);
+    bytes saved = image();
+    uint32_t saved_time = control_time();
+    terminate();
+    start_pond(1230);
+    ASSERT_EQ(load(saved), FileLoadingStatusOK);
+    ASSERT_EQ(control_time(), saved_time);
+    for (int stretch = 0; stretch < 100; stretch++) {
+        run(1000);
+        bytes now = image();
+        pool_file_info_type info;
+        ASSERT_TRUE(read_pool_file_info_from_buffer(now.data(), now.size(), &info))
+            << "tick " << control_time() << ": " << info.reason;
+        EXPECT_EQ(info.num_swimmers, get_swimmer_count());
+        EXPECT_EQ(info.num_food_bits, number_of_food_bits());
+    }
+    EXPECT_EQ(control_time(), saved_time + 100000u);
+}
+
+// ---- Refused files.
+
+struct refused_case {
+    const char* name;
+    std::function<void(bytes&, const layout_type&, size_t s)> damage;  // s: first swimmer's record
+    FileLoadingStatus expected;
+};
+
+size_t part_at(size_t s, int p) { return s + 204 + 136 * size_t(p); }
+constexpr size_t BRAIN = 1700;
+
+TEST_F(PoolFile, DamagedFilesAreRefusedAndChangeNothing) {
+    run(400);
+    const bytes good = image();
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const refused_case cases[] = {
+        {"empty", [](bytes& f, const layout_type&, size_t) { f.clear(); }, FileLoadingStatusDamaged},
+        {"three bytes", [](bytes& f, const layout_type&, size_t) { f.resize(3); }, FileLoadingStatusDamaged},
+        {"version 2", [](bytes& f, const layout_type&, size_t) { wr32(f, 0, 2); }, FileLoadingStatusWrongVersion},
+        {"cut in header", [](bytes& f, const layout_type&, size_t) { f.resize(10); }, FileLoadingStatusDamaged},
+        {"cut in swimbots", [](bytes& f, const layout_type&, size_t s) { f.resize(s + 900); },
+         FileLoadingStatusDamaged},
+        {"cut in food", [](bytes& f, const layout_type& l, size_t) { f.resize(l.food[3] + 20); },
+         FileLoadingStatusDamaged},
+        {"cut in pond", [](bytes& f, const layout_type& l, size_t) { f.resize(l.pond + 50); },
+         FileLoadingStatusDamaged},
+        {"cut in statistics", [](bytes& f, const layout_type& l, size_t) { f.resize(l.stats + 9000); },
+         FileLoadingStatusDamaged},
+        {"cut in microscope", [](bytes& f, const layout_type& l, size_t) { f.resize(l.microscope + 55); },
+         FileLoadingStatusDamaged},
+        {"one byte too long", [](bytes& f, const layout_type&, size_t) { f.push_back(0); }, FileLoadingStatusDamaged},
+        {"longer than any file", [](bytes& f, const layout_type&, size_t) { f.resize(MAX_POOL_FILE_BYTES + 1); },
+         FileLoadingStatusDamaged},
+        {"swimbot count 5000", [](bytes& f, const layout_type&, size_t) { wr32(f, 12, 5000); },
+         FileLoadingStatusDamaged},
+        {"swimbot count off by one", [](bytes& f, const layout_type&, size_t) { wr32(f, 12, rd32(f, 12) - 1); },
+         FileLoadingStatusDamaged},
+        {"alive flag 2", [](bytes& f, const layout_type&, size_t s) { wr32(f, s - 4, 2); }, FileLoadingStatusDamaged},
+        {"flag and record disagree", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 20, 0); },
+         FileLoadingStatusDamaged},
+        {"criterion 0", [](bytes& f, const layout_type&, size_t) { wr32(f, 8, 0); }, FileLoadingStatusDamaged},
+        {"criterion 11", [](bytes& f, const layout_type&, size_t) { wr32(f, 8, 11); }, FileLoadingStatusDamaged},
+        {"1 part", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 4, 1); }, FileLoadingStatusDamaged},
+        {"11 parts", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 4, 11); }, FileLoadingStatusDamaged},
+        {"mouth past the parts", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 12, rd32(f, s + 4) + 1); },
+         FileLoadingStatusDamaged},
+        {"genital -1", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 16, uint32_t(-1)); },
+         FileLoadingStatusDamaged},
+        {"root not below its part", [](bytes& f, const layout_type&, size_t s) { wr32(f, part_at(s, 2), 2); },
+         FileLoadingStatusDamaged},
+        {"10 descendants", [](bytes& f, const layout_type&, size_t s) { wr32(f, part_at(s, 1) + 8, 10); },
+         FileLoadingStatusDamaged},
+        {"descendant past the parts",
+         [](bytes& f, const layout_type&, size_t s) {
+             wr32(f, part_at(s, 1) + 8, 1);
+             wr32(f, part_at(s, 1) + 16, 11);
+         },
+         FileLoadingStatusDamaged},
+        {"part colour 14", [](bytes& f, const layout_type&, size_t s) { wr32(f, part_at(s, 1) + 4, 14); },
+         FileLoadingStatusDamaged},
+        {"base colour 7", [](bytes& f, const layout_type&, size_t s) { wr32(f, part_at(s, 0) + 4, 7); },
+         FileLoadingStatusDamaged},
+        {"brain state 8", [](bytes& f, const layout_type&, size_t s) { f[s + BRAIN] = 8; }, FileLoadingStatusDamaged},
+        {"ideal mate colour 14", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + BRAIN + 4, 14); },
+         FileLoadingStatusDamaged},
+        {"chosen mate 1000", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + BRAIN + 20, 1000); },
+         FileLoadingStatusDamaged},
+        {"chosen food bit 2000", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + BRAIN + 32, 2000); },
+         FileLoadingStatusDamaged},
+        {"20 visible neighbours", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + BRAIN + 44, 20); },
+         FileLoadingStatusDamaged},
+        {"visible neighbour -2",
+         [](bytes& f, const layout_type&, size_t s) {
+             wr32(f, s + BRAIN + 44, 1);
+             wr32(f, s + BRAIN + 48, uint32_t(-2));
+         },
+         FileLoadingStatusDamaged},
+        {"NaN position", [nan](bytes& f, const layout_type&, size_t s) { wrf(f, s + 72, nan); },
+         FileLoadingStatusDamaged},
+        {"infinite velocity", [inf](bytes& f, const layout_type&, size_t s) { wrf(f, s + 92, inf); },
+         FileLoadingStatusDamaged},
+        {"NaN energy", [nan](bytes& f, const layout_type&, size_t s) { wrf(f, s + 48, nan); },
+         FileLoadingStatusDamaged},
+        {"NaN part end", [nan](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 2) + 112, nan); },
+         FileLoadingStatusDamaged},
+        {"NaN part length", [nan](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 1) + 68, nan); },
+         FileLoadingStatusDamaged},
+        {"huge position", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 72, 3e38f); },
+         FileLoadingStatusDamaged},
+        {"food count 2001", [](bytes& f, const layout_type& l, size_t) { wr32(f, l.food_count, 2001); },
+         FileLoadingStatusDamaged},
+        {"food count below the stored bits", [](bytes& f, const layout_type& l, size_t) { wr32(f, l.food_count, 4); },
+         FileLoadingStatusDamaged},
+        {"food bits not a prefix",
+         [](bytes& f, const layout_type& l, size_t) {
+             wr32(f, l.food[5] - 4, 0);
+             f.erase(f.begin() + long(l.food[5]), f.begin() + long(l.food[5]) + 40);
+             wr32(f, l.food_count, rd32(f, l.food_count) - 1);
+         },
+         FileLoadingStatusDamaged},
+        {"food colour 3", [](bytes& f, const layout_type& l, size_t) { f[l.food[0] + 24] = 3; },
+         FileLoadingStatusDamaged},
+        {"NaN food position", [nan](bytes& f, const layout_type& l, size_t) { wrf(f, l.food[5] + 32, nan); },
+         FileLoadingStatusDamaged},
+        {"NaN pond energy", [nan](bytes& f, const layout_type& l, size_t) { wrf(f, l.pond + 4, nan); },
+         FileLoadingStatusDamaged},
+        {"pond of another size", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.pond + 40, 5000.0f); },
+         FileLoadingStatusDamaged},
+        {"NaN wall end", [nan](bytes& f, const layout_type& l, size_t) { wrf(f, l.pond + 56, nan); },
+         FileLoadingStatusDamaged},
+        {"wall grabbed status 3", [](bytes& f, const layout_type& l, size_t) { wr32(f, l.pond + 88, 3); },
+         FileLoadingStatusDamaged},
+        {"statistics counter 1000", [](bytes& f, const layout_type& l, size_t) { wr32(f, l.stats + 36, 1000); },
+         FileLoadingStatusDamaged},
+        {"statistics counter -1", [](bytes& f, const layout_type& l, size_t) { wr32(f, l.stats + 36, uint32_t(-1)); },
+         FileLoadingStatusDamaged},
+        {"negative swimbot sample",
+         [](bytes& f, const layout_type& l, size_t) { wr32(f, l.stats + 4040 + 4 * 2, uint32_t(-5)); },
+         FileLoadingStatusDamaged},
+        {"autotracking style 9", [](bytes& f, const layout_type& l, size_t) { f[l.microscope + 4] = 9; },
+         FileLoadingStatusDamaged},
+        {"autotracking style -2", [](bytes& f, const layout_type& l, size_t) { f[l.microscope + 4] = 0xFE; },
+         FileLoadingStatusDamaged},
+        {"NaN microscope centre", [nan](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 16, nan); },
+         FileLoadingStatusDamaged},
+        {"microscope size 0", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 8, 0.0f); },
+         FileLoadingStatusDamaged},
+    };
+    const layout_type l = walk(good);
+    const size_t s = l.swimmer[first_swimmer(l)];
+    ASSERT_GE(int(rd32(good, l.stats + 36)), 2) << "the run should have taken samples";
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bytes f = good;
+        c.damage(f, l, s);
+        uint32_t time_before = control_time();
+        EXPECT_EQ(load(f), c.expected);
+        EXPECT_EQ(control_time(), time_before);
+        EXPECT_TRUE(image() == good) << "the running pond changed";
+
+        pool_file_info_type info;
+        EXPECT_FALSE(read_pool_file_info_from_buffer(f.data(), f.size(), &info));
+        EXPECT_EQ(info.status, c.expected);
+        if (c.expected == FileLoadingStatusDamaged) {
+            EXPECT_NE(info.reason[0], '\0');
+        }
+    }
+}
+
+// Bytes that carry no meaning never make a file refused, and never reach the pond.
+TEST_F(PoolFile, MeaninglessBytesAreIgnored) {
+    run(400);
+    const bytes good = image();
+    const layout_type l = walk(good);
+    int short_one = -1;  // a swimbot with unused part entries
+    for (int i = 0; i < MAX_SWIMMERS && short_one < 0; i++)
+        if (l.swimmer[i] != 0 && rd32(good, l.swimmer[i] + 4) < 10) short_one = i;
+    ASSERT_GE(short_one, 0);
+    const size_t s = l.swimmer[short_one];
+    const uint32_t counter = rd32(good, l.stats + 36);
+    ASSERT_LT(counter, 999u);
+
+    // Junk in bytes the pairs do not carry must vanish; junk in carried bytes
+    // that nothing reads comes back out as it went in.
+    bytes f = good;
+    bytes expected = good;
+    auto ignored = [&f](size_t at, size_t n) { std::memset(&f[at], 0xFF, n); };  // NaN as floats
+    auto carried = [&f, &expected](size_t at, size_t n) {
+        std::memset(&f[at], 0xFF, n);
+        std::memset(&expected[at], 0xFF, n);
+    };
+    ignored(s + 44, 4);             // colour shift
+    ignored(s + 80, 8);             // centre of mass
+    ignored(s + 1836, 4);           // diet and padding
+    ignored(s + BRAIN + 1, 3);      // after the brain state
+    ignored(s + BRAIN + 16, 4);     // the genes' criterion
+    ignored(s + BRAIN + 24, 8);     // prey and predator
+    carried(s + BRAIN + 36, 8);     // mate search index, sizing up
+    const int num_parts = int(rd32(good, s + 4));
+    carried(part_at(s, num_parts + 1), 136);
+    ignored(l.food[0], 8);          // bud and parent
+    ignored(l.food[0] + 25, 3);
+    ignored(l.pond + 9, 3);
+    ignored(l.pond + 22, 2);
+    ignored(l.pond + 92, 4);
+    ignored(l.stats, 4);            // graphics
+    ignored(l.stats + 8, 24);       // frame
+    ignored(l.stats + 32040, 4);    // margin
+    carried(l.stats + 40 + 4 * (counter + 1), 4);  // samples not yet taken
+    carried(l.stats + 28040 + 4 * (counter + 1), 4);
+    ignored(l.microscope + 5, 3);
+
+    ASSERT_EQ(load(f), FileLoadingStatusOK);
+    EXPECT_TRUE(same_but_statistics_time(image(), expected));
+    // None of it leaks into what the simulation computes.
+    run(300);
+    bytes later = image();
+    pool_file_info_type info;
+    EXPECT_TRUE(read_pool_file_info_from_buffer(later.data(), later.size(), &info)) << info.reason;
+}
+
+// ---- Files on disk.
+
+TEST_F(PoolFile, SavedFileLoadsAndTellsItsContents) {
+    scratch_dir dir;
+    std::string name = dir.file("pool_1.tdm");
+    control_state::Time = 123456;
+    ASSERT_TRUE(save_pool_file(control_time(), name.c_str()));
+    EXPECT_FALSE(fs::exists(name + ".tmp"));
+    bytes on_disk = read_file(name);
+    EXPECT_TRUE(on_disk == image());
+
+    pool_file_info_type info;
+    ASSERT_TRUE(read_pool_file_info(name.c_str(), &info)) << info.reason;
+    EXPECT_EQ(info.status, FileLoadingStatusOK);
+    EXPECT_EQ(info.version, 3);
+    EXPECT_EQ(info.time, 123456u);
+    EXPECT_EQ(info.criterion, int(get_mate_preference_status()));
+    EXPECT_EQ(info.num_swimmers, 200);
+    EXPECT_EQ(info.num_food_bits, 1200);
+    EXPECT_EQ(info.pond_energy, pond_energy_level());
+
+    control_state::Time = 5;
+    bool compatible = false;
+    EXPECT_TRUE(load_pool_file(&control_state::Time, name.c_str(), &compatible));
+    EXPECT_TRUE(compatible);
+    EXPECT_EQ(control_time(), 123456u);
+}
+
+TEST_F(PoolFile, MissingWrongAndDamagedFilesOnDisk) {
+    scratch_dir dir;
+    bytes good = image();
+    std::string missing = dir.file("none.tdm");
+    std::string old = dir.file("old.tdm");
+    std::string broken = dir.file("broken.tdm");
+    bytes old_version = good;
+    wr32(old_version, 0, 2);
+    write_file(old, old_version);
+    write_file(broken, bytes(good.begin(), good.begin() + 30000));
+
+    struct disk_case {
+        std::string name;
+        FileLoadingStatus status;
+        bool compatible;
+    };
+    const disk_case cases[] = {
+        {missing, FileLoadingStatusCantFindFile, true},
+        {dir.path.string(), FileLoadingStatusCantFindFile, true},  // a directory
+        {old, FileLoadingStatusWrongVersion, false},
+        {broken, FileLoadingStatusDamaged, true},
+    };
+    for (const disk_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t time = 77;
+        bool compatible = !c.compatible;
+        EXPECT_FALSE(load_pool_file(&time, c.name.c_str(), &compatible));
+        EXPECT_EQ(compatible, c.compatible);
+        EXPECT_EQ(time, 77u);
+        EXPECT_EQ(load_pool_file_with_status(&time, c.name.c_str()), c.status);
+        pool_file_info_type info;
+        EXPECT_FALSE(read_pool_file_info(c.name.c_str(), &info));
+        EXPECT_EQ(info.status, c.status);
+        EXPECT_TRUE(image() == good);
+    }
+    pool_file_info_type info;
+    read_pool_file_info(old.c_str(), &info);
+    EXPECT_EQ(info.version, 2);
+}
+
+// Permission bits do not stop root, so failures are forced through the path.
+TEST_F(PoolFile, FailedSaveKeepsTheOldFile) {
+    scratch_dir dir;
+    EXPECT_FALSE(save_pool_file(1, dir.file("no_such_dir/pool_1.tdm").c_str()));
+    EXPECT_FALSE(fs::exists(dir.file("no_such_dir")));
+
+    std::string name = dir.file("pool_2.tdm");
+    bytes old = {'o', 'l', 'd'};
+    write_file(name, old);
+    fs::create_directory(name + ".tmp");  // nothing can be written where the new file goes
+    EXPECT_FALSE(save_pool_file(1, name.c_str()));
+    EXPECT_TRUE(read_file(name) == old);
+    EXPECT_TRUE(fs::is_directory(name + ".tmp"));
+
+    // A directory in place of the file itself: the rename fails, the temporary goes.
+    fs::remove(name + ".tmp");
+    std::string folder = dir.file("pool_3.tdm");
+    fs::create_directory(folder);
+    write_file(folder + "/keep", old);
+    EXPECT_FALSE(save_pool_file(1, folder.c_str()));
+    EXPECT_TRUE(read_file(folder + "/keep") == old);
+    EXPECT_FALSE(fs::exists(folder + ".tmp"));
+
+    // Saving again over an existing file replaces it whole.
+    ASSERT_TRUE(save_pool_file(1, name.c_str()));
+    EXPECT_EQ(fs::file_size(name), 460216u);
+}
+
+TEST(PoolFileNames, FixedNames) {
+    EXPECT_STREQ(pool_file_name(1), "pool_1.tdm");
+    EXPECT_STREQ(pool_file_name(4), "pool_4.tdm");
+    EXPECT_EQ(pool_file_name(0), nullptr);
+    EXPECT_EQ(pool_file_name(5), nullptr);
+    EXPECT_STREQ(RECOVERY_POOL_FILE_NAME, "recent_pool_version_3.tdm");
+}
+
+// Small files of real swimbots and food, for the fuzzer's seed corpus: a
+// file that keeps some of a pond's swimbots loads with exactly those alive.
+// With TIDEMARL_WRITE_CORPUS=DIR the files are also written there.
+TEST_F(PoolFile, SmallFilesOfRealRecordsLoad) {
+    run(700);
+    bytes full = image();
+    struct seed_case {
+        const char* name;
+        int swimmers;
+        int food_bits;
+    };
+    const seed_case seeds[] = {{"empty.tdm", 0, 0}, {"one_swimbot.tdm", 1, 0}, {"few.tdm", 3, 5}, {"some.tdm", 8, 20}};
+    const char* corpus = std::getenv("TIDEMARL_WRITE_CORPUS");
+    for (const seed_case& c : seeds) {
+        SCOPED_TRACE(c.name);
+        bytes f = keep_only(full, c.swimmers, c.food_bits);
+        EXPECT_EQ(f.size(), 44216u + 1840u * c.swimmers + 40u * c.food_bits);
+        ASSERT_EQ(load(f), FileLoadingStatusOK);
+        EXPECT_EQ(get_swimmer_count(), c.swimmers);
+        EXPECT_EQ(number_of_food_bits(), c.food_bits);
+        int alive = 0;
+        for (int s = 0; s < MAX_SWIMMERS; s++) alive += swimmer_record(s)->alive ? 1 : 0;
+        EXPECT_EQ(alive, c.swimmers);
+        EXPECT_TRUE(same_but_statistics_time(image(), f));
+        run(50);  // the loaded state is one the tick can compute with
+        if (corpus != nullptr) write_file((fs::path(corpus) / c.name).string(), f);
+    }
+}
+
+}  // namespace
