@@ -91,4 +91,5 @@ int get_back_buffer_height();
 void get_colormap_entry(int index, int* red, int* green, int* blue);
 uint16_t get_color_pixel(int index);  // the 5-5-5 value colour `index` draws
 int get_current_view_level();
+uint32_t get_wave_clock();  // wavy glyphs drawn so far
 world_view_type get_current_world_view();
