@@ -12,7 +12,6 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
-#include "display/show_interface.h"
 #include "display/show_stats.h"
 #include "environment/food.h"
 #include "environment/pond.h"
@@ -144,6 +143,13 @@ control_options_type default_control_options()
 }
 
 uint32_t control_time() { return Time; }
+
+FileLoadingStatus load_pond_from_file(const char* name)
+{
+    return load_pool_file_with_status(&Time, name);
+}
+
+bool save_pond_to_file(const char* name) { return save_pool_file(Time, name); }
 
 void initialize(window_type* window)
 {

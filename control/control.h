@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "persistence/file_status.h"
 #include "platform/window.h"
+#include "swimbots/swimmer_record.h"
 
 // How a pond is started. The desktop program uses the defaults; the headless
 // tool and the tests name the seed and leave the recovery file alone.
@@ -42,6 +44,13 @@ void press_down_arrow_key();
 
 // The tick counter of the current pond.
 uint32_t control_time();
+
+// What the file screen's buttons do, for the headless tool: start a new pond
+// of the given kind ("Primordial Pool", "Frankenstein Zoo", "Humanoids!"),
+// load a pool file into the running program, save the running pond.
+void start_fresh_pond(SwimmerInitialization kind);
+FileLoadingStatus load_pond_from_file(const char* name);
+bool save_pond_to_file(const char* name);
 
 // Where a recovery file that was present but refused (another version, or
 // damaged) is moved at shut-down, so the exit save never overwrites it.

@@ -23,5 +23,3 @@ extern bool grabbing_pond_obstacle;
 void compute_mouse_triggered_events();
 void turn_off_all_interface_screens();
 void process_file_choices();
-// A new pond of the given kind, as the file screen's three start buttons do.
-void start_fresh_pond(SwimmerInitialization kind);

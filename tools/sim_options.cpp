@@ -1,0 +1,339 @@
+#include "tools/sim_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct criterion_entry_type {
+    const char* name;
+    Attraction_criterion criterion;
+};
+
+const criterion_entry_type criteria[] = {
+    {"similar-color", SIMILAR_COLOR_ATTRACTION},
+    {"big", BIG_ATTRACTION},
+    {"hyper", HYPER_ATTRACTION},
+    {"long", LONG_ATTRACTION},
+    {"straight", STRAIGHT_ATTRACTION},
+    {"opposite-color", OPPOSITE_COLOR_ATTRACTION},
+    {"small", SMALL_ATTRACTION},
+    {"still", STILL_ATTRACTION},
+    {"short", SHORT_ATTRACTION},
+    {"crooked", CROOKED_ATTRACTION},
+};
+
+bool fail(char* error, int error_size, const char* format, const char* a = "", const char* b = "")
+{
+    std::snprintf(error, static_cast<size_t>(error_size), format, a, b);
+    return false;
+}
+
+// A whole decimal number in [low, high], nothing else on the argument.
+bool parse_integer(const char* text, long long low, long long high, long long* out)
+{
+    if (text == nullptr || *text == '\0') {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool parse_float(const char* text, float* out)
+{
+    if (text == nullptr || *text == '\0') {
+        return false;
+    }
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (*end != '\0' || !std::isfinite(value)) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool parse_size(const char* text, int* width, int* height)
+{
+    char buffer[64];
+    if (std::strlen(text) >= sizeof buffer) {
+        return false;
+    }
+    std::strcpy(buffer, text);
+    char* x = std::strchr(buffer, 'x');
+    if (x == nullptr) {
+        return false;
+    }
+    *x = '\0';
+    long long w = 0;
+    long long h = 0;
+    if (!parse_integer(buffer, 1, SIM_MAX_PICTURE_SIDE, &w) ||
+        !parse_integer(x + 1, 1, SIM_MAX_PICTURE_SIDE, &h)) {
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+bool parse_view(const char* text, float* x, float* y, float* size)
+{
+    char buffer[128];
+    if (std::strlen(text) >= sizeof buffer) {
+        return false;
+    }
+    std::strcpy(buffer, text);
+    char* first = std::strchr(buffer, ',');
+    if (first == nullptr) {
+        return false;
+    }
+    char* second = std::strchr(first + 1, ',');
+    if (second == nullptr) {
+        return false;
+    }
+    *first = '\0';
+    *second = '\0';
+    return parse_float(buffer, x) && parse_float(first + 1, y) && parse_float(second + 1, size) &&
+           *size > 0.0f;
+}
+
+}  // namespace
+
+const char* criterion_name(Attraction_criterion criterion)
+{
+    for (const criterion_entry_type& entry : criteria) {
+        if (entry.criterion == criterion) {
+            return entry.name;
+        }
+    }
+    return "none";
+}
+
+Attraction_criterion criterion_from_name(const char* name)
+{
+    for (const criterion_entry_type& entry : criteria) {
+        if (std::strcmp(entry.name, name) == 0) {
+            return entry.criterion;
+        }
+    }
+    return NO_ATTRACTION;
+}
+
+bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, int error_size)
+{
+    *o = sim_options_type{};
+    o->mode = SIM_MODE_RUN;
+    o->ticks = 10000;
+    o->start = SWIMMER_INITIALIZATION_RANDOM;
+    o->criterion = NO_ATTRACTION;
+    o->width = 600;
+    o->height = 500;
+
+    int options_besides_picture_size = 0;
+    for (int i = 1; i < argc; i++) {
+        const char* option = argv[i];
+        if (std::strcmp(option, "--size") != 0) {
+            options_besides_picture_size++;
+        }
+        // Every option but the flags takes exactly one value.
+        const bool is_flag = std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0 ||
+                             std::strcmp(option, "--bench") == 0 ||
+                             std::strcmp(option, "--global-view") == 0 ||
+                             std::strcmp(option, "--quiet") == 0;
+        const char* value = nullptr;
+        if (!is_flag) {
+            if (std::strncmp(option, "--", 2) != 0) {
+                return fail(error, error_size, "unexpected argument '%s' (options start with --; see --help)", option);
+            }
+            if (i + 1 >= argc) {
+                return fail(error, error_size, "%s needs a value (see --help)", option);
+            }
+            value = argv[++i];
+        }
+        long long number = 0;
+        if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+            o->mode = SIM_MODE_HELP;
+            return true;
+        } else if (std::strcmp(option, "--bench") == 0) {
+            o->bench = true;
+        } else if (std::strcmp(option, "--global-view") == 0) {
+            o->global_view = true;
+        } else if (std::strcmp(option, "--quiet") == 0) {
+            o->quiet = true;
+        } else if (std::strcmp(option, "--seed") == 0) {
+            if (!parse_integer(value, 0, SIM_NUM_SEEDS - 1, &number)) {
+                return fail(error, error_size,
+                            "--seed '%s' is not a whole number from 0 to 999: the pond has exactly 1000 random streams", value);
+            }
+            o->seed_given = true;
+            o->seed = static_cast<int>(number);
+        } else if (std::strcmp(option, "--ticks") == 0) {
+            if (!parse_integer(value, 0, UINT32_MAX, &number)) {
+                return fail(error, error_size, "--ticks '%s' is not a whole number from 0 to 4294967295", value);
+            }
+            o->ticks = static_cast<uint32_t>(number);
+        } else if (std::strcmp(option, "--start") == 0) {
+            if (std::strcmp(value, "random") == 0) {
+                o->start = SWIMMER_INITIALIZATION_RANDOM;
+            } else if (std::strcmp(value, "designer") == 0) {
+                o->start = SWIMMER_INITIALIZATION_DESIGNER;
+            } else if (std::strcmp(value, "humanoid") == 0) {
+                o->start = SWIMMER_INITIALIZATION_HUMANOID;
+            } else {
+                return fail(error, error_size, "--start '%s' is not one of random, designer, humanoid", value);
+            }
+            o->start_given = true;
+        } else if (std::strcmp(option, "--criterion") == 0) {
+            o->criterion = criterion_from_name(value);
+            if (o->criterion == NO_ATTRACTION) {
+                return fail(error, error_size,
+                            "--criterion '%s' is not one of similar-color, big, hyper, long, straight, "
+                            "opposite-color, small, still, short, crooked", value);
+            }
+        } else if (std::strcmp(option, "--report") == 0) {
+            if (!parse_integer(value, 1, UINT32_MAX, &number)) {
+                return fail(error, error_size, "--report '%s' is not a whole number of ticks of at least 1", value);
+            }
+            o->report_every = static_cast<uint32_t>(number);
+        } else if (std::strcmp(option, "--csv") == 0) {
+            o->csv_file = value;
+        } else if (std::strcmp(option, "--stress") == 0) {
+            if (!parse_integer(value, 1, SIM_MAX_STRESS_SWIMMERS, &number)) {
+                return fail(error, error_size, "--stress '%s' is not a number of swimbots from 1 to 999", value);
+            }
+            o->stress = static_cast<int>(number);
+        } else if (std::strcmp(option, "--load") == 0) {
+            o->load_file = value;
+        } else if (std::strcmp(option, "--save") == 0) {
+            o->save_file = value;
+        } else if (std::strcmp(option, "--info") == 0) {
+            o->info_file = value;
+        } else if (std::strcmp(option, "--snapshot") == 0) {
+            o->snapshot_file = value;
+        } else if (std::strcmp(option, "--size") == 0) {
+            if (!parse_size(value, &o->width, &o->height)) {
+                return fail(error, error_size, "--size '%s' is not WIDTHxHEIGHT with each side from 1 to 8192 pixels", value);
+            }
+        } else if (std::strcmp(option, "--view") == 0) {
+            if (!parse_view(value, &o->view_x, &o->view_y, &o->view_size)) {
+                return fail(error, error_size, "--view '%s' is not X,Y,SIZE with finite numbers and SIZE above 0", value);
+            }
+            o->view_given = true;
+        } else if (std::strcmp(option, "--snapshot-every") == 0) {
+            if (!parse_integer(value, 1, UINT32_MAX, &number)) {
+                return fail(error, error_size, "--snapshot-every '%s' is not a whole number of ticks of at least 1", value);
+            }
+            o->snapshot_every = static_cast<uint32_t>(number);
+        } else if (std::strcmp(option, "--snapshot-dir") == 0) {
+            o->snapshot_dir = value;
+        } else if (std::strcmp(option, "--font-sheet") == 0) {
+            o->font_sheet_file = value;
+        } else {
+            return fail(error, error_size, "unknown option '%s' (see --help)", option);
+        }
+    }
+
+    // Combinations that cannot mean what the user wants.
+    if (o->info_file && argc != 3) {
+        return fail(error, error_size, "--info FILE is used on its own");
+    }
+    if (o->font_sheet_file && options_besides_picture_size > 1) {
+        return fail(error, error_size, "--font-sheet FILE takes no other option but --size");
+    }
+    if (o->load_file && (o->start_given || o->stress)) {
+        return fail(error, error_size, "--load starts from a file; it cannot be combined with %s",
+                    o->start_given ? "--start" : "--stress");
+    }
+    if (o->stress && o->start_given && o->start != SWIMMER_INITIALIZATION_RANDOM) {
+        return fail(error, error_size, "--stress fills the pond with random swimbots; it cannot be combined with --start %s",
+                    o->start == SWIMMER_INITIALIZATION_DESIGNER ? "designer" : "humanoid");
+    }
+    if (o->view_given && o->global_view) {
+        return fail(error, error_size, "--view and --global-view exclude each other");
+    }
+    if ((o->snapshot_every != 0) != (o->snapshot_dir != nullptr)) {
+        return fail(error, error_size, "--snapshot-every N and --snapshot-dir DIR go together");
+    }
+    const bool draws = o->snapshot_file || o->snapshot_every || o->font_sheet_file;
+    if (!draws && (o->view_given || o->global_view)) {
+        return fail(error, error_size, "%s only applies to pictures (--snapshot or --snapshot-every)",
+                    o->view_given ? "--view" : "--global-view");
+    }
+
+    if (o->info_file) {
+        o->mode = SIM_MODE_INFO;
+    } else if (o->font_sheet_file) {
+        o->mode = SIM_MODE_FONT_SHEET;
+    }
+    return true;
+}
+
+void print_sim_help()
+{
+    std::fputs(
+        "Usage: tidemarl-sim [OPTION]...\n"
+        "Runs a Tidemarl pond without a window, as fast as the machine allows, with\n"
+        "exactly the same tick as the desktop program. The recovery file of the\n"
+        "desktop program is neither read nor written.\n"
+        "\n"
+        "Starting the pond:\n"
+        "  --seed K            random stream K, 0 to 999 (the pond has exactly 1000);\n"
+        "                      the same seed and options give the same run, bit for\n"
+        "                      bit. Default: chosen from the clock, as the desktop\n"
+        "                      program does, and printed so the run can be repeated\n"
+        "  --start KIND        random (default), designer or humanoid: after the\n"
+        "                      normal start-up, start fresh as the file screen's\n"
+        "                      \"Frankenstein Zoo\" and \"Humanoids!\" buttons do\n"
+        "  --load FILE         start from a pool file instead of a new pond\n"
+        "  --criterion NAME    the pond-wide mate choice, applied after the start:\n"
+        "                      similar-color, big, hyper, long, straight,\n"
+        "                      opposite-color, small, still, short, crooked\n"
+        "                      (a new pond courts by long)\n"
+        "  --stress N          FOR BENCHMARKS ONLY: fill slots 0 to N-1 (N up to 999)\n"
+        "                      with random swimbots regardless of the energy rule,\n"
+        "                      to measure the cost at the population cap. The\n"
+        "                      energy budget does not hold in such a pond\n"
+        "\n"
+        "Running:\n"
+        "  --ticks N           ticks to run (default 10000)\n"
+        "  --report N          a report line every N ticks: tick, swimbots, food\n"
+        "                      bits, births so far, mean offspring, the pond's\n"
+        "                      energy and the criterion\n"
+        "  --csv FILE          every statistics sample (every 100 ticks) as a CSV row\n"
+        "  --bench             ticks per second and microseconds per tick of the run\n"
+        "  --quiet             no report lines, progress bar or summary\n"
+        "  --save FILE         write the pond to a pool file after the run\n"
+        "  --info FILE         say what a pool file holds, or why it cannot be read\n"
+        "                      (on its own; exit code 1 when it cannot be read)\n"
+        "\n"
+        "Pictures (PNG), drawn by the desktop program's own frame code:\n"
+        "  --snapshot FILE     the frame after the run\n"
+        "  --size WxH          picture size in pixels (default 600x500)\n"
+        "  --view X,Y,SIZE     show the square of side SIZE centred on (X, Y) of the\n"
+        "                      pond (-4000 to 4000 on both axes)\n"
+        "  --global-view       show the whole pond\n"
+        "  --snapshot-every N  during the run, a frame every N ticks, numbered, into\n"
+        "  --snapshot-dir DIR  DIR (made if missing): a time-lapse\n"
+        "                      Note: drawing a frame draws from the pond's one random\n"
+        "                      stream (the sparkles), just as the desktop program's\n"
+        "                      frames do, so a run with --snapshot-every takes a\n"
+        "                      different course from the same run without it. A\n"
+        "                      final --snapshot does not change the run before it\n"
+        "  --font-sheet FILE   a picture of every glyph of the font and some labels\n"
+        "                      (only --size may go with it)\n"
+        "\n"
+        "  --help              this text\n"
+        "\n"
+        "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments\n"
+        "(nothing is run or written).\n",
+        stdout);
+}

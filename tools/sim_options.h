@@ -1,0 +1,58 @@
+// The command line of tidemarl-sim, parsed and checked before anything runs,
+// so a bad argument writes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "swimbots/swimmer_record.h"
+
+constexpr int SIM_NUM_SEEDS = 1000;
+constexpr int SIM_MAX_STRESS_SWIMMERS = 999;
+constexpr int SIM_MAX_PICTURE_SIDE = 8192;
+
+enum sim_mode_type : int8_t {
+    SIM_MODE_RUN = 0,
+    SIM_MODE_HELP = 1,
+    SIM_MODE_INFO = 2,
+    SIM_MODE_FONT_SHEET = 3,
+};
+
+struct sim_options_type {
+    sim_mode_type mode;
+    bool seed_given;
+    int seed;  // 0 to 999
+    uint32_t ticks;
+    SwimmerInitialization start;
+    bool start_given;
+    Attraction_criterion criterion;  // NO_ATTRACTION: leave the pond's own
+    uint32_t report_every;           // 0: no report lines
+    const char* csv_file;
+    bool bench;
+    int stress;                      // 0: no stress start
+    const char* load_file;
+    const char* save_file;
+    const char* info_file;
+    const char* snapshot_file;
+    int width;
+    int height;
+    bool view_given;
+    float view_x;
+    float view_y;
+    float view_size;
+    bool global_view;
+    uint32_t snapshot_every;         // 0: no time-lapse
+    const char* snapshot_dir;
+    const char* font_sheet_file;
+    bool quiet;                      // no report lines, progress or summary
+};
+
+// Fills *options from the arguments. On a bad argument returns false and
+// writes a one-line reason (without a newline) into error.
+bool parse_sim_options(int argc, char** argv, sim_options_type* options, char* error, int error_size);
+
+// The readable name of a criterion ("long", "similar-color"), or "none".
+const char* criterion_name(Attraction_criterion criterion);
+// NO_ATTRACTION when the name is not one of the ten.
+Attraction_criterion criterion_from_name(const char* name);
+
+void print_sim_help();

@@ -1,0 +1,320 @@
+// tidemarl-sim: a pond without a window, run through the driver's own
+// start-up and tick, for experiments, teaching, tests and benchmarks.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "control/census.h"
+#include "control/control.h"
+#include "environment/food.h"
+#include "environment/pond.h"
+#include "observation/microscope.h"
+#include "observation/stats.h"
+#include "persistence/save_load.h"
+#include "swimbots/swimmers.h"
+#include "tools/font_sheet.h"
+#include "tools/png_output.h"
+#include "tools/sim_options.h"
+#include "tools/stress.h"
+
+namespace {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FILE_FAILED = 1;
+constexpr int EXIT_BAD_ARGUMENTS = 2;
+
+// The seed K names the stream that a start-up clock value of 10 K gives.
+uint32_t seed_clock_of(int seed) { return static_cast<uint32_t>(seed) * 10u; }
+
+int seed_of_clock(uint32_t clock) { return static_cast<int>((clock % 10000u) / 10u); }
+
+const char* status_reason(FileLoadingStatus status)
+{
+    switch (status) {
+    case FileLoadingStatusCantFindFile: return "it cannot be opened";
+    case FileLoadingStatusWrongVersion: return "it holds another version than 3";
+    case FileLoadingStatusDamaged: return "it is damaged";
+    default: return "it could not be read";
+    }
+}
+
+int print_file_info(const char* name)
+{
+    static pool_file_info_type info;
+    const bool valid = read_pool_file_info(name, &info);
+    if (!valid) {
+        switch (info.status) {
+        case FileLoadingStatusCantFindFile:
+            std::printf("%s: cannot be read: it is missing or cannot be opened\n", name);
+            break;
+        case FileLoadingStatusWrongVersion:
+            std::printf("%s: cannot be read: it is version %d; this program reads version %d\n", name,
+                        static_cast<int>(info.version), static_cast<int>(currentVersionNumber));
+            break;
+        default:
+            std::printf("%s: cannot be read: it is damaged: %s\n", name, info.reason);
+            break;
+        }
+        return EXIT_FILE_FAILED;
+    }
+    std::printf("file: %s\n", name);
+    std::printf("version: %d\n", static_cast<int>(info.version));
+    std::printf("tick: %u\n", info.time);
+    std::printf("criterion: %s\n", criterion_name(static_cast<Attraction_criterion>(info.criterion)));
+    std::printf("swimbots: %d\n", static_cast<int>(info.num_swimmers));
+    std::printf("food bits: %d\n", static_cast<int>(info.num_food_bits));
+    std::printf("pond energy: %.2f\n", static_cast<double>(info.pond_energy));
+    return EXIT_DONE;
+}
+
+void write_csv_header(std::FILE* csv)
+{
+    std::fputs("tick,food_count,swimbot_count,mean_efficiency,food_energy,mean_offspring,"
+               "swimbot_energy,pond_energy,total_energy\n",
+               csv);
+}
+
+// Nine significant digits give every float back exactly.
+void write_csv_row(std::FILE* csv, const statistics_sample_type* sample)
+{
+    std::fprintf(csv, "%u,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", sample->tick,
+                 static_cast<int>(sample->food_count), static_cast<int>(sample->swimmer_count),
+                 static_cast<double>(sample->energy_efficiency), static_cast<double>(sample->food_energy),
+                 static_cast<double>(sample->birth_rate), static_cast<double>(sample->swimmer_energy),
+                 static_cast<double>(sample->pond_energy), static_cast<double>(sample->total_energy));
+}
+
+void print_report_line()
+{
+    const population_census_type census = population_census();
+    std::printf("tick %u  swimbots %d  food %d  births %llu  mean offspring %.3f  pond energy %.1f  criterion %s\n",
+                control_time(), get_swimmer_count(), number_of_food_bits(),
+                static_cast<unsigned long long>(census.births), static_cast<double>(get_average_num_offspring()),
+                static_cast<double>(pond_energy_level()), criterion_name(attraction_criterion()));
+}
+
+void print_summary(uint32_t ticks_run)
+{
+    const population_census_type census = population_census();
+    std::printf("done: %u ticks run, tick %u; %d swimbots, %d food bits; %llu births, %llu deaths; "
+                "mean offspring %.3f; pond energy %.1f; criterion %s\n",
+                ticks_run, control_time(), get_swimmer_count(), number_of_food_bits(),
+                static_cast<unsigned long long>(census.births), static_cast<unsigned long long>(census.deaths),
+                static_cast<double>(get_average_num_offspring()), static_cast<double>(pond_energy_level()),
+                criterion_name(attraction_criterion()));
+}
+
+void show_progress(uint32_t done, uint32_t total)
+{
+    constexpr int BAR = 40;
+    const int filled = total ? static_cast<int>(static_cast<uint64_t>(done) * BAR / total) : BAR;
+    char bar[BAR + 1];
+    for (int i = 0; i < BAR; i++) {
+        bar[i] = i < filled ? '#' : '.';
+    }
+    bar[BAR] = '\0';
+    const unsigned percent = total ? static_cast<unsigned>(static_cast<uint64_t>(done) * 100u / total) : 100u;
+    std::fprintf(stderr, "\r[%s] %3u%%  tick %u", bar, percent, control_time());
+    std::fflush(stderr);
+}
+
+// The picture's view: a square of the pond, or the whole of it. Applied just
+// before drawing, so a final snapshot leaves the run before it untouched.
+void apply_picture_view(const sim_options_type* options)
+{
+    if (options->global_view) {
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+        set_global_view_of_microscope(1);
+        adjust_microscope_to_resize();
+    } else if (options->view_given) {
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+        set_global_view_of_microscope(0);
+        static microscope_type view;
+        get_microscope_data_for_saving_file(&view);
+        view.center.x = options->view_x;
+        view.center.y = options->view_y;
+        view.size = options->view_size;
+        view.velocity = {0.0f, 0.0f};
+        view.zoom_velocity = 0.0f;
+        view.autotracking_style = MicroscopeAutotrackingStyleNull;
+        set_microscope_data(&view);
+        adjust_microscope_to_resize();
+    }
+}
+
+bool make_directory(const char* name)
+{
+    if (mkdir(name, 0777) == 0 || errno == EEXIST) {
+        struct stat info;
+        if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
+            return true;
+        }
+    }
+    std::fprintf(stderr, "tidemarl-sim: cannot make the directory '%s'\n", name);
+    return false;
+}
+
+bool write_time_lapse_frame(window_type* window, const sim_options_type* options, uint32_t number)
+{
+    apply_picture_view(options);
+    show_graphics(window);
+    char name[4096];
+    const int length = std::snprintf(name, sizeof name, "%s/frame_%06u.png", options->snapshot_dir, number);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof name) {
+        std::fprintf(stderr, "tidemarl-sim: the snapshot directory's name is too long\n");
+        return false;
+    }
+    return write_back_buffer_png(name);
+}
+
+int run(const sim_options_type* options)
+{
+    static window_type window;
+    window.client_width = options->width;
+    window.client_height = options->height;
+    window.present = nullptr;
+    window.user = nullptr;
+
+    control_options_type control_options = default_control_options();
+    const int seed = options->seed_given ? options->seed : seed_of_clock(control_options.seed_clock);
+    control_options.seed_clock = seed_clock_of(seed);
+    control_options.use_recovery_file = false;
+    control_options.pace_frames = false;
+
+    // Files the run writes are opened only once the start has succeeded.
+    initialize_with_options(&window, &control_options);
+    resize_screen(&window);
+    if (!options->quiet) {
+        std::printf("seed %d\n", seed);
+    }
+
+    if (options->load_file) {
+        const FileLoadingStatus status = load_pond_from_file(options->load_file);
+        if (status != FileLoadingStatusOK) {
+            std::fprintf(stderr, "tidemarl-sim: cannot load '%s': %s (try --info)\n", options->load_file,
+                         status_reason(status));
+            terminate();
+            return EXIT_FILE_FAILED;
+        }
+    } else if (options->start != SWIMMER_INITIALIZATION_RANDOM) {
+        start_fresh_pond(options->start);
+    }
+    if (options->stress) {
+        fill_pond_for_stress(options->stress);
+    }
+    if (options->criterion != NO_ATTRACTION) {
+        set_attraction_criterion(options->criterion);
+    }
+
+    std::FILE* csv = nullptr;
+    if (options->csv_file) {
+        csv = std::fopen(options->csv_file, "w");
+        if (csv == nullptr) {
+            std::fprintf(stderr, "tidemarl-sim: cannot create '%s'\n", options->csv_file);
+            terminate();
+            return EXIT_FILE_FAILED;
+        }
+        write_csv_header(csv);
+    }
+    if (options->snapshot_dir && !make_directory(options->snapshot_dir)) {
+        if (csv) {
+            std::fclose(csv);
+        }
+        terminate();
+        return EXIT_FILE_FAILED;
+    }
+
+    const bool progress = !options->quiet && isatty(STDERR_FILENO);
+    const uint32_t progress_step = options->ticks >= 200 ? options->ticks / 200 : 1;
+    bool ok = true;
+    uint32_t frame_number = 0;
+    start_population_census();
+
+    const auto started = std::chrono::steady_clock::now();
+    uint32_t ticks_run = 0;
+    while (ticks_run < options->ticks) {
+        compute();
+        update_population_census();
+        ticks_run++;
+        statistics_sample_type sample;
+        if (csv && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample)) {
+            write_csv_row(csv, &sample);
+        }
+        if (options->report_every && !options->quiet && ticks_run % options->report_every == 0) {
+            if (progress) {
+                std::fputs("\r\033[K", stderr);
+            }
+            print_report_line();
+            std::fflush(stdout);
+        }
+        if (options->snapshot_every && ticks_run % options->snapshot_every == 0) {
+            if (!write_time_lapse_frame(&window, options, ++frame_number)) {
+                ok = false;
+                break;
+            }
+        }
+        if (progress && (ticks_run % progress_step == 0 || ticks_run == options->ticks)) {
+            show_progress(ticks_run, options->ticks);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (progress) {
+        std::fputs("\r\033[K", stderr);
+    }
+
+    if (csv && std::fclose(csv) != 0) {
+        std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->csv_file);
+        ok = false;
+    }
+    if (ok && options->snapshot_file) {
+        apply_picture_view(options);
+        show_graphics(&window);
+        ok = write_back_buffer_png(options->snapshot_file);
+    }
+    if (ok && options->save_file && !save_pond_to_file(options->save_file)) {
+        std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s'\n", options->save_file);
+        ok = false;
+    }
+    if (!options->quiet) {
+        print_summary(ticks_run);
+    }
+    if (options->bench) {
+        const double per_second = seconds > 0.0 ? ticks_run / seconds : 0.0;
+        const double microseconds = ticks_run ? seconds * 1e6 / ticks_run : 0.0;
+        std::printf("bench: %u ticks in %.3f s: %.1f ticks per second, %.1f microseconds per tick "
+                    "(%d swimbots at the end)\n",
+                    ticks_run, seconds, per_second, microseconds, get_swimmer_count());
+    }
+    terminate();
+    return ok ? EXIT_DONE : EXIT_FILE_FAILED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    static sim_options_type options;
+    char error[512];
+    if (!parse_sim_options(argc, argv, &options, error, sizeof error)) {
+        std::fprintf(stderr, "tidemarl-sim: %s\n", error);
+        return EXIT_BAD_ARGUMENTS;
+    }
+    switch (options.mode) {
+    case SIM_MODE_HELP:
+        print_sim_help();
+        return EXIT_DONE;
+    case SIM_MODE_INFO:
+        return print_file_info(options.info_file);
+    case SIM_MODE_FONT_SHEET:
+        return write_font_sheet(options.font_sheet_file, options.width, options.height) ? EXIT_DONE
+                                                                                         : EXIT_FILE_FAILED;
+    case SIM_MODE_RUN:
+    default:
+        return run(&options);
+    }
+}
