@@ -23,6 +23,11 @@ bool sane(double value) { return is_finite(value) && std::fabs(value) <= POOL_FI
 
 bool sane(vector_2D_type v) { return sane(v.x) && sane(v.y); }
 
+constexpr float MAX_PART_MASS = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICKNESS;
+// Rounding of positions a few thousand units from the centre, with room to
+// spare; ten parts of this slack still keep the body inside its largest extent.
+constexpr double SEGMENT_TOLERANCE = 0.1;
+
 bool in_range(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 bool part_color(int32_t color) { return in_range(color, RED_PART_COLOR, VIOLET_PART_COLOR); }
@@ -52,12 +57,32 @@ bool check_part(int slot, int p, int num_parts, const part_type* part, char* rea
     if (p == ROOT_PART) return true;
     if (!in_range(part->root, 0, p - 1))
         return fail(reason, n, "swimmer %d part %d: root %d is not below the part", slot, p, (int)part->root);
+    // Mate choice scores bodies by mass against the largest possible body.
+    if (part->length < MIN_SWIMMER_PART_LENGTH || part->length > MAX_SWIMMER_PART_LENGTH ||
+        part->thickness < MIN_SWIMMER_PART_THICKNESS || part->thickness > MAX_SWIMMER_PART_THICKNESS ||
+        part->mass < 0.0f || part->mass > MAX_PART_MASS)
+        return fail(reason, n, "swimmer %d part %d: length, thickness or mass outside its limits", slot, p);
     // A part's subtree holds only later parts of the same body.
     if (!in_range(part->num_decendents, 0, num_parts - p))
         return fail(reason, n, "swimmer %d part %d: %d descendants", slot, p, (int)part->num_decendents);
     for (int d = 1; d <= part->num_decendents; d++)
         if (!in_range(part->decendent[d], p + 1, num_parts))
             return fail(reason, n, "swimmer %d part %d: descendant %d is part %d", slot, p, d, (int)part->decendent[d]);
+    return true;
+}
+
+double distance(vector_2D_type a, vector_2D_type b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+
+// Each part is a segment from its root part's end, at most its length long,
+// with its midpoint halfway: mate choice measures the body's extent from the
+// stored midpoints before the first tick lays the body out again.
+bool check_segment(int slot, int p, const part_type* parts, char* reason, size_t n) {
+    const part_type& part = parts[p];
+    const vector_2D_type start = parts[part.root].end;
+    const vector_2D_type middle = {float((double(start.x) + part.end.x) * 0.5),
+                                   float((double(start.y) + part.end.y) * 0.5)};
+    if (distance(start, part.end) > part.length + SEGMENT_TOLERANCE || distance(middle, part.mid) > SEGMENT_TOLERANCE)
+        return fail(reason, n, "swimmer %d part %d: not a segment of its length", slot, p);
     return true;
 }
 
@@ -111,6 +136,12 @@ bool check_swimmer_record(int slot, const swimmer_type* s, char* reason, size_t 
     // Parts past num_parts are never read while the swimbot lives.
     for (int p = 0; p <= s->num_parts; p++)
         if (!check_part(slot, p, s->num_parts, &s->part[p], reason, n)) return false;
+    for (int p = 1; p <= s->num_parts; p++)
+        if (!check_segment(slot, p, s->part, reason, n)) return false;
+    // Both divide the physics' sums.
+    if (!(s->mass > 0.0f && s->mass <= MAX_PART_MASS * MAX_SWIMMER_PARTS) ||
+        !(s->sum_lengths > 0.0f && s->sum_lengths <= MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PARTS))
+        return fail(reason, n, "swimmer %d: mass or total length outside its limits", slot);
     return check_brain(slot, &s->brain, reason, n);
 }
 

@@ -14,6 +14,7 @@
 #include "control/control.h"
 #include "control/control_internal.h"
 #include "environment/food.h"
+#include "environment/pond.h"
 #include "persistence/save_load.h"
 #include "swimbots/swimmers.h"
 
