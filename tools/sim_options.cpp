@@ -103,7 +103,8 @@ bool parse_view(const char* text, float* x, float* y, float* size)
     *first = '\0';
     *second = '\0';
     return parse_float(buffer, x) && parse_float(first + 1, y) && parse_float(second + 1, size) &&
-           *size > 0.0f;
+           std::fabs(*x) <= SIM_MAX_VIEW_COORDINATE && std::fabs(*y) <= SIM_MAX_VIEW_COORDINATE &&
+           *size > 0.0f && *size <= SIM_MAX_VIEW_COORDINATE;
 }
 
 }  // namespace
@@ -225,7 +226,7 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             }
         } else if (std::strcmp(option, "--view") == 0) {
             if (!parse_view(value, &o->view_x, &o->view_y, &o->view_size)) {
-                return fail(error, error_size, "--view '%s' is not X,Y,SIZE with finite numbers and SIZE above 0", value);
+                return fail(error, error_size, "--view '%s' is not X,Y,SIZE with X and Y within 100000 of the pond's centre and SIZE above 0, at most 100000", value);
             }
             o->view_given = true;
         } else if (std::strcmp(option, "--snapshot-every") == 0) {

@@ -9,6 +9,7 @@
 constexpr int SIM_NUM_SEEDS = 1000;
 constexpr int SIM_MAX_STRESS_SWIMMERS = 999;
 constexpr int SIM_MAX_PICTURE_SIDE = 8192;
+constexpr float SIM_MAX_VIEW_COORDINATE = 100000.0f;
 
 enum sim_mode_type : int8_t {
     SIM_MODE_RUN = 0,

@@ -127,24 +127,26 @@ void show_progress(uint32_t done, uint32_t total)
 // before drawing, so a final snapshot leaves the run before it untouched.
 void apply_picture_view(const sim_options_type* options)
 {
-    if (options->global_view) {
-        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
-        set_global_view_of_microscope(1);
-        adjust_microscope_to_resize();
-    } else if (options->view_given) {
-        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
-        set_global_view_of_microscope(0);
-        static microscope_type view;
-        get_microscope_data_for_saving_file(&view);
+    if (!options->global_view && !options->view_given) {
+        return;
+    }
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    set_global_view_of_microscope(options->global_view ? 1 : 0);
+    static microscope_type view;
+    get_microscope_data_for_saving_file(&view);
+    if (options->view_given) {
         view.center.x = options->view_x;
         view.center.y = options->view_y;
         view.size = options->view_size;
-        view.velocity = {0.0f, 0.0f};
-        view.zoom_velocity = 0.0f;
-        view.autotracking_style = MicroscopeAutotrackingStyleNull;
-        set_microscope_data(&view);
-        adjust_microscope_to_resize();
+        view.left = options->view_x - options->view_size * 0.5f;
+        view.right = options->view_x + options->view_size * 0.5f;
+        view.bottom = options->view_y - options->view_size * 0.5f;
+        view.top = options->view_y + options->view_size * 0.5f;
     }
+    view.velocity = {0.0f, 0.0f};
+    view.zoom_velocity = 0.0f;
+    // Handing the record back projects it at once, without a tick.
+    set_microscope_data(&view);
 }
 
 bool make_directory(const char* name)
