@@ -1,0 +1,635 @@
+#include "interface/interface.h"
+
+#include <cassert>
+
+#include "Wexo_Graphics/Wexo_buttons.h"
+#include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/show_interface.h"
+#include "swimbots/swimmers.h"
+
+namespace {
+
+interface_type the_interface = [] {
+    interface_type i{};
+    i.mate_screen.attraction = SIMILAR_COLOR_ATTRACTION;
+    i.help_screen.page = 1;
+    i.file_screen.loading_status = FileLoadingStatusNull;
+    i.file_screen.file_action = FileActionNull;
+    return i;
+}();
+
+float mapped_mouse_cursor_x_ = 0.0f;
+float mapped_mouse_cursor_y_ = 0.0f;
+int32_t window_width_ = 0;
+int32_t window_height_ = 0;
+
+// Layout units: one button's width and height, and the one label size.
+constexpr float BUTTON_WIDTH = 0.14f;
+constexpr float BUTTON_HEIGHT = 0.03f;
+constexpr float BUTTON_LABEL_SIZE = 0.015f;
+constexpr double OPENING_STEP = 0.15;
+
+struct final_rectangle_type {
+    float left, bottom, right, top;
+};
+
+constexpr final_rectangle_type FILE_SCREEN_RECT = {0.1f, 0.1f, 0.9f, 0.9f};
+constexpr final_rectangle_type STATS_SCREEN_RECT = {0.1f, 0.1f, 0.9f, 0.9f};
+constexpr final_rectangle_type HELP_SCREEN_RECT = {0.15f, 0.1f, 0.85f, 0.9f};
+constexpr final_rectangle_type VIEW_SCREEN_RECT = {0.2f, 0.1f, 0.8f, 0.9f};
+constexpr final_rectangle_type MATE_SCREEN_RECT = {0.1f, 0.2f, 0.9f, 0.8f};
+constexpr final_rectangle_type MESSAGE_SCREEN_RECT = {0.3f, 0.4f, 0.7f, 0.6f};
+constexpr final_rectangle_type SWIMBOT_SCREEN_RECT = {0.1f, 0.2f, 0.9f, 0.8f};
+
+bool valid_criterion(Attraction_criterion c)
+{
+    return c >= SIMILAR_COLOR_ATTRACTION && c <= CROOKED_ATTRACTION;
+}
+
+void enable_range(uint16_t first, uint16_t last)
+{
+    for (uint16_t i = first; i <= last; i++) Wexo_set_button_to_enabled(i);
+}
+
+void disable_range(uint16_t first, uint16_t last)
+{
+    for (uint16_t i = first; i <= last; i++) Wexo_set_button_to_disabled(i);
+}
+
+// Maps window pixels into the interface frame. False while the window has no
+// area, when nothing can be under the cursor.
+bool map_cursor(int x, int y, float* fx, float* fy)
+{
+    if (window_width_ <= 0 || window_height_ <= 0) return false;
+    *fx = static_cast<float>(x) / static_cast<float>(window_width_);
+    *fy = static_cast<float>(window_height_ - y) / static_cast<float>(window_height_);
+    return true;
+}
+
+template <typename Screen>
+void set_rectangle(Screen* s, const final_rectangle_type& r)
+{
+    s->left = r.left;
+    s->bottom = r.bottom;
+    s->right = r.right;
+    s->top = r.top;
+}
+
+template <typename Screen>
+bool cursor_inside(const Screen& s, float x, float y)
+{
+    return s.on_off_switch == 1 && s.left < x && x < s.right && s.bottom < y && y < s.top;
+}
+
+template <typename Screen>
+void start_opening_animation(Screen* s)
+{
+    s->opening_animation = 0.0;
+    s->opening_animation_complete = 0;
+}
+
+template <typename Screen>
+void reset_animated_screen(Screen* s, const final_rectangle_type& r)
+{
+    s->opening_animation = 0.0;
+    s->opening_animation_complete = 1;
+    s->on_off_switch = 0;
+    set_rectangle(s, r);
+}
+
+void size_button(uint16_t index, float width, float height, const char* name)
+{
+    Wexo_set_button_width_and_height(index, width, height);
+    if (name) Wexo_set_button_name(index, name);
+}
+
+// The screens' initializers close their screen; its buttons go with it, so
+// nothing of a screen open before a resize is left floating over the pond.
+void initialize_view_screen(float w, float h)
+{
+    view_screen_type& s = the_interface.view_screen;
+    reset_animated_screen(&s, VIEW_SCREEN_RECT);
+
+    size_button(BUTTON_VIEW_WHOLE_POOL, 2.5f * w, h, "View the Whole Pool");
+    Wexo_set_button_left_bottom(BUTTON_VIEW_WHOLE_POOL, s.left + 0.2f * w, s.top - w);
+    size_button(BUTTON_GLOBAL_VIEW, 4.0f * w, h, "Global View of Microscope");
+    Wexo_put_this_button_below_that_button(BUTTON_GLOBAL_VIEW, BUTTON_VIEW_WHOLE_POOL, 0.4f * h);
+    size_button(BUTTON_AUTOTRACKING, 2.0f * w, h, "Autotracking");
+    Wexo_put_this_button_below_that_button(BUTTON_AUTOTRACKING, BUTTON_GLOBAL_VIEW, 0.4f * h);
+    size_button(BUTTON_VIEW_SELECTED, 3.5f * w, h, "View Selected Swimbot");
+    Wexo_put_this_button_below_that_button(BUTTON_VIEW_SELECTED, BUTTON_AUTOTRACKING, 0.4f * h);
+    size_button(BUTTON_VIEW_CANCEL, w, h, "Cancel");
+    Wexo_set_button_left_bottom(BUTTON_VIEW_CANCEL, s.left + 0.2f * w, s.bottom + 0.2f * w);
+
+    static const char* const drama_names[6] = {"Most Loved",  "Best Lover",    "Biggest Eater",
+                                               "Mutual Love", "Love Triangle", "Competition"};
+    for (uint16_t k = 0; k < 6; k++) {
+        const uint16_t b = static_cast<uint16_t>(BUTTON_MOST_LOVED + k);
+        size_button(b, 2.1f * w, h, drama_names[k]);
+        Wexo_set_button_color(b, 15);
+        Wexo_set_button_font_color(b, 8 + k);  // the six part colours, red to violet
+        if (k == 0) {
+            Wexo_set_button_left_bottom(b, s.left + 0.6f * w, s.top - 3.2f * w);
+        } else {
+            Wexo_put_this_button_below_that_button(b, static_cast<uint16_t>(b - 1), 0.4f * h);
+        }
+    }
+    disable_range(BUTTON_VIEW_SELECTED, BUTTON_VIEW_CANCEL);
+    disable_range(BUTTON_MOST_LOVED, BUTTON_COMPETITION);
+}
+
+void initialize_help_screen(float w, float h)
+{
+    help_screen_type& s = the_interface.help_screen;
+    s.opening_animation = 0.0;
+    s.opening_animation_complete = 1;
+    s.on_off_switch = 0;
+    set_rectangle(&s, HELP_SCREEN_RECT);
+
+    size_button(BUTTON_VIEW_INTRO, 1.7f * w, h, "View Intro");
+    Wexo_set_button_left_bottom(BUTTON_VIEW_INTRO, s.right - 1.7f * w - 0.2f * w, s.top - 0.4f * w);
+    size_button(BUTTON_HELP_CANCEL, w, h, "Cancel");
+    Wexo_set_button_left_bottom(BUTTON_HELP_CANCEL, s.left + 0.2f * w, s.bottom + 0.2f * w);
+    size_button(BUTTON_NEXT_PAGE, 1.5f * w, h, "Next Page");
+    Wexo_set_button_left_bottom(BUTTON_NEXT_PAGE, s.right - 1.5f * w - 0.2f * w, s.bottom + 0.2f * w);
+    size_button(BUTTON_LAST_PAGE, 1.5f * w, h, "Last Page");
+    Wexo_put_this_button_to_the_left_of_that_button(BUTTON_LAST_PAGE, BUTTON_NEXT_PAGE, 0.2f * w);
+    disable_range(BUTTON_VIEW_INTRO, BUTTON_NEXT_PAGE);
+}
+
+// Keeps its rectangle: the Cancel button follows wherever the screen stands.
+void initialize_stats_screen(float w, float h)
+{
+    stats_screen_type& s = the_interface.stats_screen;
+    s.showing_stats = 0;
+    s.opening_animation = 0.0;
+    s.opening_animation_complete = 1;
+    s.on_off_switch = 0;
+    size_button(BUTTON_STATS_CANCEL, w, h, "Cancel");
+    Wexo_set_button_left_bottom(BUTTON_STATS_CANCEL, s.left + 4.0f * h, s.bottom + 4.0f * h);
+    Wexo_set_button_to_disabled(BUTTON_STATS_CANCEL);
+}
+
+void initialize_swimbot_screen(float w, float h)
+{
+    swimbot_screen_type& s = the_interface.swimbot_screen;
+    reset_animated_screen(&s, SWIMBOT_SCREEN_RECT);
+    size_button(BUTTON_SWIMBOT_CANCEL, w, h, "CANCEL");
+    Wexo_set_button_left_bottom(BUTTON_SWIMBOT_CANCEL, s.left + h, s.bottom + 0.7f * h);
+}
+
+void initialize_file_screen(float w, float h)
+{
+    file_screen_type& s = the_interface.file_screen;
+    s.opening_animation = 0.0;
+    s.opening_animation_complete = 1;
+    s.on_off_switch = 0;
+    set_rectangle(&s, FILE_SCREEN_RECT);
+
+    // Start-fresh buttons: empty frames around the wavy labels drawn over them.
+    for (uint16_t b = BUTTON_PRIMORDIAL_POOL; b <= BUTTON_HUMANOIDS; b++) {
+        Wexo_set_button_width_and_height(b, (b == BUTTON_HUMANOIDS ? 2.0f : 3.0f) * w, 1.5f * h);
+        Wexo_set_button_style(b, BUTTON_EMPTY_STYLE);
+    }
+    Wexo_set_button_left_bottom(BUTTON_PRIMORDIAL_POOL, s.left + 3.0f * h, s.top - 5.0f * h);
+    Wexo_put_this_button_below_that_button(BUTTON_FRANKENSTEIN_ZOO, BUTTON_PRIMORDIAL_POOL, 0.5f * h);
+    Wexo_put_this_button_below_that_button(BUTTON_HUMANOIDS, BUTTON_FRANKENSTEIN_ZOO, 0.5f * h);
+
+    // Check boxes: save files 1..4 in one column, load files 1..4 beside it.
+    static const char* const file_names[4] = {"pool1.tdm", "pool2.tdm", "pool3.tdm", "pool4.tdm"};
+    for (uint16_t k = 0; k < 4; k++) {
+        const uint16_t save = static_cast<uint16_t>(BUTTON_SAVE_FILE_1 + k);
+        const uint16_t load = static_cast<uint16_t>(BUTTON_LOAD_FILE_1 + k);
+        size_button(save, 1.4f * h, h, file_names[k]);
+        size_button(load, 1.4f * h, h, file_names[k]);
+        Wexo_set_button_style(save, BUTTON_INVISIBLE_STYLE);
+        Wexo_set_button_style(load, BUTTON_INVISIBLE_STYLE);
+        if (k == 0) {
+            Wexo_set_button_left_bottom(save, s.left + 10.0f * h, s.top - 14.5f * h);
+            Wexo_put_this_button_to_the_right_of_that_button(load, save, 8.0f * h);
+        } else {
+            Wexo_put_this_button_below_that_button(save, static_cast<uint16_t>(save - 1), 0.5f * h);
+            Wexo_put_this_button_below_that_button(load, static_cast<uint16_t>(load - 1), 0.5f * h);
+        }
+    }
+    size_button(BUTTON_FILE_CANCEL, w, h, "Cancel");
+    Wexo_set_button_left_bottom(BUTTON_FILE_CANCEL, s.left + 1.4f * h, s.bottom + 0.9f * h);
+    size_button(BUTTON_FILE_OK, w, h, "OK");
+    Wexo_set_button_left_bottom(BUTTON_FILE_OK, s.left + 4.0f * h, s.bottom + 5.0f * h);
+    disable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK);
+}
+
+void initialize_mate_screen(float w, float h)
+{
+    mate_screen_type& s = the_interface.mate_screen;
+    s.opening_animation = 0.0;
+    s.opening_animation_complete = 1;
+    s.on_off_switch = 0;
+    s.attraction = SIMILAR_COLOR_ATTRACTION;
+    set_rectangle(&s, MATE_SCREEN_RECT);
+
+    static const char* const names[10] = {"Similar Color", "Opposite Color", "Big",   "Hyper", "Long",
+                                          "Straight",      "Small",          "Still", "Short", "Crooked"};
+    for (uint16_t b = BUTTON_SIMILAR_COLOR; b <= BUTTON_CROOKED; b++) {
+        size_button(b, 1.4f * h, h, names[b - BUTTON_SIMILAR_COLOR]);
+        Wexo_set_button_style(b, BUTTON_INVISIBLE_STYLE);
+    }
+    // Two columns that pair opposite criteria row by row.
+    Wexo_set_button_left_bottom(BUTTON_SIMILAR_COLOR, s.left + h, s.top - 7.0f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_OPPOSITE_COLOR, BUTTON_SIMILAR_COLOR, 11.0f * h);
+    Wexo_put_this_button_below_that_button(BUTTON_BIG, BUTTON_SIMILAR_COLOR, 0.7f * h);
+    Wexo_put_this_button_below_that_button(BUTTON_HYPER, BUTTON_BIG, 0.7f * h);
+    Wexo_put_this_button_below_that_button(BUTTON_LONG, BUTTON_HYPER, 0.7f * h);
+    Wexo_put_this_button_below_that_button(BUTTON_STRAIGHT, BUTTON_LONG, 0.7f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_SMALL, BUTTON_BIG, 11.0f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_STILL, BUTTON_HYPER, 11.0f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_SHORT, BUTTON_LONG, 11.0f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_CROOKED, BUTTON_STRAIGHT, 11.0f * h);
+
+    size_button(BUTTON_MATE_OK, w, h, "OK");
+    Wexo_set_button_left_bottom(BUTTON_MATE_OK, s.right - w - h, s.bottom + h);
+    disable_range(BUTTON_SIMILAR_COLOR, BUTTON_MATE_OK);
+}
+
+void initialize_microscope_screen(float, float h)
+{
+    microscope_screen_type& s = the_interface.microscope_screen;
+    s.on_off_switch = 0;
+    s.left = 1.0f - h - 0.12f;
+    s.bottom = h;
+    s.right = 1.0f - h;
+    s.top = h + 0.21f;
+
+    enable_range(BUTTON_VIEW, BUTTON_ZOOM_OUT);
+    size_button(BUTTON_VIEW, 0.12f, 0.21f * 0.15f, "View");
+    Wexo_set_button_left_bottom(BUTTON_VIEW, s.left, s.bottom);
+
+    const float a = 0.12f * 0.3333f;
+    struct arrow_layout_type {
+        uint16_t button;
+        button_style style;
+        float dx, dy;  // in arrow sizes from the left and the top
+    };
+    static const arrow_layout_type arrows[6] = {
+        {BUTTON_MOVE_LEFT, BUTTON_LEFT_ARROW_STYLE, 0.0f, 2.0f},
+        {BUTTON_MOVE_RIGHT, BUTTON_RIGHT_ARROW_STYLE, 2.0f, 2.0f},
+        {BUTTON_MOVE_DOWN, BUTTON_DOWN_ARROW_STYLE, 1.0f, 3.0f},
+        {BUTTON_MOVE_UP, BUTTON_UP_ARROW_STYLE, 1.0f, 1.0f},
+        {BUTTON_ZOOM_IN, BUTTON_IN_ARROW_STYLE, 0.0f, 4.0f},
+        {BUTTON_ZOOM_OUT, BUTTON_OUT_ARROW_STYLE, 2.0f, 4.0f},
+    };
+    for (const arrow_layout_type& arrow : arrows) {
+        size_button(arrow.button, a, a, "");
+        Wexo_set_button_style(arrow.button, arrow.style);
+        Wexo_set_button_left_bottom(arrow.button, s.left + arrow.dx * a, s.top - arrow.dy * a);
+    }
+}
+
+void initialize_message_screen(float w, float h)
+{
+    message_screen_type& s = the_interface.message_screen;
+    reset_animated_screen(&s, MESSAGE_SCREEN_RECT);
+    size_button(BUTTON_MESSAGE_OK, w, h, "OK");
+    Wexo_set_button_left_bottom(BUTTON_MESSAGE_OK, s.left + h, s.bottom + h);
+    Wexo_set_button_to_disabled(BUTTON_MESSAGE_OK);
+}
+
+void set_interface_geometry()
+{
+    get_graphics_window_size(&window_width_, &window_height_);
+
+    const float w = BUTTON_WIDTH;
+    const float h = BUTTON_HEIGHT;
+    for (uint16_t i = 0; i <= BUTTON_SWIMBOT_CANCEL; i++) {
+        Wexo_set_button_width_and_height(i, w, h);
+        Wexo_set_button_font_size(i, BUTTON_LABEL_SIZE);
+    }
+
+    initialize_view_screen(w, h);
+    initialize_help_screen(w, h);
+    initialize_stats_screen(w, h);
+    initialize_swimbot_screen(w, h);
+    initialize_file_screen(w, h);
+    initialize_mate_screen(w, h);
+    initialize_microscope_screen(w, h);
+    initialize_message_screen(w, h);
+
+    Wexo_set_button_to_enabled(BUTTON_POOL);
+    Wexo_set_button_to_enabled(BUTTON_INFO);
+    Wexo_set_button_to_enabled(BUTTON_STATS);
+    Wexo_set_button_to_enabled(BUTTON_LOVE);
+    Wexo_set_button_name(BUTTON_POOL, "Pool");
+    Wexo_set_button_name(BUTTON_INFO, "Info");
+    Wexo_set_button_name(BUTTON_STATS, "Stats");
+    Wexo_set_button_name(BUTTON_LOVE, "Love");
+    Wexo_set_button_name(BUTTON_SWIMBOT, "Swimbot");
+    Wexo_set_button_width_and_height(BUTTON_SWIMBOT, 1.2f * w, h);
+
+    Wexo_set_button_left_bottom(BUTTON_POOL, 0.5f * h, 1.0f - 1.5f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_LOVE, BUTTON_POOL, 0.5f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_STATS, BUTTON_LOVE, 0.5f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_INFO, BUTTON_STATS, 0.5f * h);
+    Wexo_put_this_button_to_the_right_of_that_button(BUTTON_SWIMBOT, BUTTON_INFO, 0.5f * h);
+}
+
+// One step of a screen's growth out of its source button; true on the step
+// that completes it.
+template <typename Screen>
+bool advance_opening_animation(Screen* s, const final_rectangle_type& r, uint16_t source_button)
+{
+    // A screen closed while still growing stays closed: its buttons must not
+    // appear over the pond.
+    if (s->opening_animation_complete != 0 || s->on_off_switch == 0) return false;
+    const double a = s->opening_animation + OPENING_STEP;
+    s->opening_animation = a;
+    const double b = 1.0 - a;
+    const vector_2D_type c = Wexo_button_center(source_button);
+    s->left = static_cast<float>(a * r.left + b * c.x);
+    s->bottom = static_cast<float>(a * r.bottom + b * c.y);
+    s->right = static_cast<float>(a * r.right + b * c.x);
+    s->top = static_cast<float>(a * r.top + b * c.y);
+    if (!(a > 1.0)) return false;
+    s->opening_animation = 1.0;
+    s->opening_animation_complete = 1;
+    set_rectangle(s, r);
+    return true;
+}
+
+void show_help_page_buttons()
+{
+    const int page = the_interface.help_screen.page;
+    if (page > 1) Wexo_set_button_to_enabled(BUTTON_LAST_PAGE);
+    else Wexo_set_button_to_disabled(BUTTON_LAST_PAGE);
+    if (page < NUMBER_OF_HELP_PAGES) Wexo_set_button_to_enabled(BUTTON_NEXT_PAGE);
+    else Wexo_set_button_to_disabled(BUTTON_NEXT_PAGE);
+}
+
+}  // namespace
+
+void initialize_interface()
+{
+    file_screen_type& f = the_interface.file_screen;
+    f.file_action = FileActionNull;
+    f.file_number = 0;
+    f.loading_status = FileLoadingStatusNull;
+    the_interface.help_screen.on_off_switch = 0;
+    the_interface.help_screen.page = 1;
+    the_interface.view_screen.on_off_switch = 0;
+    the_interface.message_screen.on_off_switch = 0;
+
+    Wexo_initialize_buttons();
+    Wexo_set_number_of_buttons(INTERFACE_NUMBER_OF_BUTTONS);
+    set_interface_geometry();
+    mapped_mouse_cursor_x_ = 0.0f;
+    mapped_mouse_cursor_y_ = 0.0f;
+}
+
+void notify_interface_size_change() { set_interface_geometry(); }
+
+int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    const bool mapped = map_cursor(cursor_x, cursor_y, &x, &y);
+    if (mapped) {
+        mapped_mouse_cursor_x_ = x;
+        mapped_mouse_cursor_y_ = y;
+    }
+    int selection = -1;
+    for (uint16_t i = 0; i < INTERFACE_NUMBER_OF_BUTTONS; i++) {
+        if (!Wexo_button_enabled(i)) continue;
+        if (mapped && Wexo_cursor_over_button(i, x, y)) {
+            selection = i;
+            Wexo_set_button_state(i, mouse_status == 2 ? BUTTON_CURSOR_PRESSING : BUTTON_CURSOR_OVER);
+        } else {
+            Wexo_set_button_state(i, BUTTON_NULL_STATE);
+        }
+    }
+    return selection;
+}
+
+void compute_interface()
+{
+    interface_type& t = the_interface;
+    if (advance_opening_animation(&t.file_screen, FILE_SCREEN_RECT, BUTTON_POOL)) {
+        enable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK);
+    }
+    if (advance_opening_animation(&t.help_screen, HELP_SCREEN_RECT, BUTTON_INFO)) {
+        Wexo_set_button_to_enabled(BUTTON_VIEW_INTRO);
+        Wexo_set_button_to_enabled(BUTTON_HELP_CANCEL);
+        show_help_page_buttons();
+    }
+    if (advance_opening_animation(&t.view_screen, VIEW_SCREEN_RECT, BUTTON_VIEW)) {
+        enable_range(BUTTON_VIEW_SELECTED, BUTTON_VIEW_CANCEL);
+        enable_range(BUTTON_MOST_LOVED, BUTTON_COMPETITION);
+    }
+    if (advance_opening_animation(&t.mate_screen, MATE_SCREEN_RECT, BUTTON_LOVE)) {
+        enable_range(BUTTON_SIMILAR_COLOR, BUTTON_MATE_OK);
+    }
+    if (advance_opening_animation(&t.stats_screen, STATS_SCREEN_RECT, BUTTON_STATS)) {
+        Wexo_set_button_to_enabled(BUTTON_STATS_CANCEL);
+        t.stats_screen.showing_stats = 1;
+    }
+    // Nothing opens the swimbot screen; it never starts growing.
+    advance_opening_animation(&t.swimbot_screen, SWIMBOT_SCREEN_RECT, BUTTON_SWIMBOT);
+    if (advance_opening_animation(&t.message_screen, MESSAGE_SCREEN_RECT, BUTTON_VIEW)) {
+        Wexo_set_button_to_enabled(BUTTON_MESSAGE_OK);
+    }
+}
+
+void switch_title(int on) { the_interface.showing_title = on; }
+
+void switch_microscope_screen(int on)
+{
+    the_interface.microscope_screen.on_off_switch = on;
+    if (on) {
+        enable_range(BUTTON_VIEW, BUTTON_ZOOM_OUT);
+    } else {
+        disable_range(BUTTON_MOVE_LEFT, BUTTON_ZOOM_OUT);
+        Wexo_set_button_to_disabled(BUTTON_VIEW);
+    }
+}
+
+void switch_view_screen(int on)
+{
+    view_screen_type& s = the_interface.view_screen;
+    s.on_off_switch = on;
+    if (on) {
+        Wexo_set_button_to_disabled(BUTTON_VIEW);
+        start_opening_animation(&s);
+    } else {
+        Wexo_set_button_to_disabled(BUTTON_VIEW_SELECTED);
+        Wexo_set_button_to_disabled(BUTTON_VIEW_WHOLE_POOL);
+        Wexo_set_button_to_disabled(BUTTON_GLOBAL_VIEW);
+        Wexo_set_button_to_disabled(BUTTON_AUTOTRACKING);
+        disable_range(BUTTON_MOST_LOVED, BUTTON_COMPETITION);
+        Wexo_set_button_to_disabled(BUTTON_VIEW_CANCEL);
+    }
+}
+
+void switch_file_screen(int on)
+{
+    file_screen_type& s = the_interface.file_screen;
+    s.on_off_switch = on;
+    s.loading_status = FileLoadingStatusNull;
+    if (on) {
+        Wexo_set_button_to_disabled(BUTTON_POOL);
+        start_opening_animation(&s);
+    } else {
+        Wexo_set_button_to_enabled(BUTTON_POOL);
+        s.file_action = FileActionNull;
+        s.file_number = -1;
+        disable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK);
+    }
+}
+
+void switch_stats_screen(int on)
+{
+    stats_screen_type& s = the_interface.stats_screen;
+    s.on_off_switch = on;
+    if (on) {
+        Wexo_set_button_to_disabled(BUTTON_STATS);
+        start_opening_animation(&s);
+    } else {
+        Wexo_set_button_to_enabled(BUTTON_STATS);
+        Wexo_set_button_to_disabled(BUTTON_STATS_CANCEL);
+        s.showing_stats = 0;
+    }
+}
+
+void switch_help_screen(int on)
+{
+    help_screen_type& s = the_interface.help_screen;
+    s.on_off_switch = on;
+    if (on) {
+        s.page = 1;
+        Wexo_set_button_to_disabled(BUTTON_LAST_PAGE);
+        Wexo_set_button_to_disabled(BUTTON_INFO);
+        start_opening_animation(&s);
+    } else {
+        Wexo_set_button_to_enabled(BUTTON_INFO);
+        disable_range(BUTTON_VIEW_INTRO, BUTTON_NEXT_PAGE);
+    }
+}
+
+void switch_mate_screen(int on)
+{
+    mate_screen_type& s = the_interface.mate_screen;
+    s.on_off_switch = on;
+    if (on) {
+        Wexo_set_button_to_disabled(BUTTON_LOVE);
+        start_opening_animation(&s);
+        const Attraction_criterion in_force = attraction_criterion();
+        // The screen only ever ticks one of the ten criteria.
+        if (valid_criterion(in_force)) s.attraction = in_force;
+    } else {
+        Wexo_set_button_to_enabled(BUTTON_LOVE);
+        disable_range(BUTTON_SIMILAR_COLOR, BUTTON_MATE_OK);
+    }
+}
+
+void switch_message_screen(int on)
+{
+    message_screen_type& s = the_interface.message_screen;
+    s.on_off_switch = on;
+    if (on) {
+        start_opening_animation(&s);
+    } else {
+        Wexo_set_button_to_disabled(BUTTON_MESSAGE_OK);
+    }
+}
+
+void switch_swimbot_button(int on, int, int)
+{
+    if (on) Wexo_set_button_to_enabled(BUTTON_SWIMBOT);
+    else Wexo_set_button_to_disabled(BUTTON_SWIMBOT);
+}
+
+bool help_screen_on() { return the_interface.help_screen.on_off_switch == 1; }
+
+// While the screen is still growing its buttons are shown at completion,
+// from the page reached by then.
+void forward_help_screen()
+{
+    help_screen_type& s = the_interface.help_screen;
+    if (s.page < NUMBER_OF_HELP_PAGES) s.page++;
+    if (s.page > NUMBER_OF_HELP_PAGES) s.page = NUMBER_OF_HELP_PAGES;
+    if (!s.opening_animation_complete) return;
+    if (s.page == 2) Wexo_set_button_to_enabled(BUTTON_LAST_PAGE);
+    if (s.page == NUMBER_OF_HELP_PAGES) Wexo_set_button_to_disabled(BUTTON_NEXT_PAGE);
+}
+
+void rewind_help_screen()
+{
+    help_screen_type& s = the_interface.help_screen;
+    if (s.page > 1) s.page--;
+    if (s.page < 1) s.page = 1;
+    if (!s.opening_animation_complete) return;
+    if (s.page == NUMBER_OF_HELP_PAGES - 1) Wexo_set_button_to_enabled(BUTTON_NEXT_PAGE);
+    if (s.page == 1) Wexo_set_button_to_disabled(BUTTON_LAST_PAGE);
+}
+
+int mouse_cursor_inside_of_interface_panel(int mouse_x, int mouse_y)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!map_cursor(mouse_x, mouse_y, &x, &y)) return 0;
+    const interface_type& t = the_interface;
+    // The message screen is small and sits over the others; it is not a wall.
+    const bool inside = cursor_inside(t.file_screen, x, y) || cursor_inside(t.stats_screen, x, y) ||
+                        cursor_inside(t.microscope_screen, x, y) || cursor_inside(t.help_screen, x, y) ||
+                        cursor_inside(t.view_screen, x, y) || cursor_inside(t.mate_screen, x, y) ||
+                        cursor_inside(t.swimbot_screen, x, y);
+    return inside ? 1 : 0;
+}
+
+void set_interface_file_IO_action(FileAction action, int file_number)
+{
+    file_screen_type& s = the_interface.file_screen;
+    s.file_action = action;
+    s.file_number = file_number;
+    s.loading_status = FileLoadingStatusNull;
+}
+
+FileAction interface_file_IO_action(int* file_number)
+{
+    *file_number = the_interface.file_screen.file_number;
+    return the_interface.file_screen.file_action;
+}
+
+void set_interface_file_loading_status(FileLoadingStatus status)
+{
+    the_interface.file_screen.loading_status = status;
+}
+
+Attraction_criterion mate_attraction_setting_from_interface()
+{
+    const Attraction_criterion c = the_interface.mate_screen.attraction;
+    assert(valid_criterion(c) &&
+           "attraction is SIMILAR_COLOR, BIG, HYPER, LONG, STRAIGHT, OPPOSITE_COLOR, SMALL, STILL, SHORT or CROOKED");
+    return c;
+}
+
+void set_mate_attraction_setting_in_interface(Attraction_criterion criterion)
+{
+    assert(valid_criterion(criterion) &&
+           "attraction is SIMILAR_COLOR, BIG, HYPER, LONG, STRAIGHT, OPPOSITE_COLOR, SMALL, STILL, SHORT or CROOKED");
+    if (valid_criterion(criterion)) the_interface.mate_screen.attraction = criterion;
+}
+
+int interface_showing_stats() { return the_interface.stats_screen.showing_stats; }
+
+void get_interface_stats_screen(stats_screen_type* out) { *out = the_interface.stats_screen; }
+
+void show_interface()
+{
+    if (window_width_ <= 0 || window_height_ <= 0) return;
+    pushmatrix();
+    const float aspect_ratio = static_cast<float>(window_width_) / static_cast<float>(window_height_);
+    ortho2(0.0, 1.0 / aspect_ratio, 0.0, 1.0);
+    display_interface_graphics(&the_interface);
+    Wexo_show_buttons();
+    popmatrix();
+}
+
+const interface_type* get_interface() { return &the_interface; }
