@@ -19,7 +19,9 @@ constexpr double BUD_SPREAD = 3000.0;
 constexpr double SEARCH_REACH_SQUARED = 8000000.0;
 constexpr double GRAB_REACH_SQUARED = 100.0;
 
-food_type food;
+// Nothing is held before the first fill: a pond loaded at start-up never
+// gets an initial fill, and a zeroed record would claim bit 0 is held.
+food_type food = {0, 0, NO_FOOD_BIT, {}};
 rectangle_type pond_edge;
 vector_2D_type grabbed_food_location;
 
@@ -113,6 +115,7 @@ void initialize_food_pond_world() {
     get_pond_edges(&pond_edge.left, &pond_edge.bottom, &pond_edge.right, &pond_edge.top);
     pond_edge.width = pond_edge.right - pond_edge.left;
     pond_edge.height = pond_edge.top - pond_edge.bottom;
+    food.grabbed_food_bit = NO_FOOD_BIT;
 }
 
 void initialize_food() {

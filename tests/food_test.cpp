@@ -374,4 +374,17 @@ TEST_F(FoodMouseTest, HeldBitFollowsTheMouseAndSurvivesCompaction) {
     EXPECT_EQ(move_grabbed_food(10, 10), 0);
 }
 
+TEST_F(FoodMouseTest, PondLoadedAtStartUpHoldsNoBit) {
+    const vector_2D_type m = food_point(400, 400);
+    lay_food({{m.x, m.y}});
+    ASSERT_TRUE(grab_food(400, 400));
+    // Start-up with a recovery file: the food's world is set up, then the
+    // stored bits arrive, and no initial fill runs.
+    initialize_food_pond_world();
+    lay_food({{m.x, m.y}, {m.x + 50.0f, m.y}});
+    EXPECT_EQ(food_record()->grabbed_food_bit, NONE_HELD);
+    EXPECT_EQ(move_grabbed_food(0, 0), 0);
+    EXPECT_EQ(food_bit_position(0).x, m.x);
+}
+
 }  // namespace
