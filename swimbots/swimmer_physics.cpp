@@ -1,0 +1,325 @@
+// Swimming: the muscle clock, the shape of the body from its muscles, the
+// water's push against the strokes, the pond's edges and the wall. Nothing
+// pushes a swimbot but the water's reaction to its own parts' motion.
+#include <cassert>
+#include <cmath>
+
+#include "Wexo_Graphics/Wexo_vector_tools.h"
+#include "environment/pond.h"
+#include "swimbots/swimmers.h"
+#include "swimbots/swimmers_internal.h"
+
+using namespace swimmers_state;
+
+namespace {
+
+constexpr uint32_t OLD_AGE = 39000;
+constexpr uint32_t LAST_AGE = 40000;
+constexpr double OLD_AGE_WIND_DOWN = 0.001;
+constexpr double YOUTH_WIND_UP = 0.01;
+constexpr double TIRED_ENERGY = 1.0;
+constexpr float SLOWEST_TIRED_CLOCK = 0.1f;
+constexpr uint32_t FULL_SIZE_AGE = 1000;
+constexpr double GROWTH_PER_TICK = 0.001;
+constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+constexpr double STROKE_ENERGY_COST = 0.01;
+constexpr double TORQUE_FACTOR = 0.4;
+constexpr double SPIN_DECAY = 0.95;
+constexpr float EDGE_FOCUS_NUDGE = 0.5f;
+constexpr double WALL_LOOK_AHEAD = 40.0;
+constexpr double WALL_PUSH_SPEED = 5.0;
+constexpr double WALL_FOCUS_SHARE = 0.5;
+constexpr uint32_t EFFICIENCY_PERIOD = 100;
+
+bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
+
+// (sin, cos) of an angle in degrees: 0 points along +y, 90 along +x.
+vector_2D_type direction_of(float degrees)
+{
+    const double radians = degrees * DEGREES_TO_RADIANS;
+    return {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians))};
+}
+
+void assert_body_indices([[maybe_unused]] const swimmer_type& self)
+{
+    assert(self.num_parts >= MIN_SWIMMER_PARTS && self.num_parts <= MAX_SWIMMER_PARTS);
+    for ([[maybe_unused]] int p = 1; p <= self.num_parts; p++) {
+        assert(self.part[p].root >= 0 && self.part[p].root < p);
+    }
+}
+
+// Sets the muscle clock's speed for this tick; false when the swimbot has
+// outlived its span and has died.
+bool run_muscle_clock(int s)
+{
+    swimmer_type& self = swimmer[s];
+    if (self.age < OLD_AGE) {
+        // Strokes come back to full speed gradually after a birth, a meal,
+        // a mating or a release.
+        self.timer_delta = static_cast<float>(self.timer_delta + YOUTH_WIND_UP);
+        if (self.timer_delta > 1.0f) {
+            self.timer_delta = 1.0f;
+        }
+        // A tired swimbot strokes no faster than its energy allows.
+        if (self.energy < TIRED_ENERGY) {
+            self.timer_delta = (self.energy > SLOWEST_TIRED_CLOCK) ? self.energy : SLOWEST_TIRED_CLOCK;
+        }
+    } else if (self.age <= LAST_AGE) {
+        self.timer_delta = static_cast<float>(1.0 - (self.age - OLD_AGE) * OLD_AGE_WIND_DOWN);
+    } else {
+        kill_swimmer(s);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void compute_all_swimmers()
+{
+    get_pond_obstacle(&pond_obstacle);
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        if (swimmer[s].alive) {
+            compute_swimmer(s);
+        }
+    }
+}
+
+void compute_swimmer(int s)
+{
+    assert(valid_swimmer_index(s));
+    swimmer_type& self = swimmer[s];
+    assert(self.alive);
+    self.age += 1;
+    if (!run_muscle_clock(s)) {
+        return;
+    }
+    self.timer += self.timer_delta;
+    compute_brain_behavior(s);
+    compute_anatomy(s);
+    compute_physics(s);
+}
+
+float get_moment_adjustment(int s)
+{
+    assert(valid_swimmer_index(s));
+    const swimmer_type& self = swimmer[s];
+    float adjustment = 0.0f;
+    for (int p = 2; p <= self.num_parts; p++) {
+        adjustment += self.part[p].muscle.bend_angle * self.part[p].moment_factor;
+    }
+    return adjustment;
+}
+
+void compute_anatomy(int s)
+{
+    assert(valid_swimmer_index(s));
+    swimmer_type& self = swimmer[s];
+    assert_body_indices(self);
+    part_type* part = self.part;
+
+    part[ROOT_PART].old_end = part[ROOT_PART].end;
+    part[ROOT_PART].end = self.position;
+    // Bent parts swing one way, so the body's frame turns the other way by the
+    // share of the mass that swings (last tick's bends).
+    part[ROOT_PART].orientation = self.orientation - get_moment_adjustment(s);
+
+    self.heading = direction_of(self.orientation);
+    // Positive when the focus lies counter-clockwise of the heading.
+    const vector_2D_type left_of_heading = {-self.heading.y, self.heading.x};
+    const double turn = Wexo_dot_product_2D(left_of_heading, self.brain.focus_direction);
+
+    const double size = (self.age < FULL_SIZE_AGE) ? self.age * GROWTH_PER_TICK : 1.0;
+
+    for (int p = 1; p <= self.num_parts; p++) {
+        part_type& here = part[p];
+        const part_type& root = part[here.root];
+        muscle_type& muscle = here.muscle;
+
+        if (p == 1) {
+            // Part 1 carries the body's frame and never strokes.
+            muscle.bend_angle = 0.0f;
+        } else {
+            // Turning changes each stroke's amplitude and shifts its phase,
+            // which makes the asymmetric stroke that turns the body.
+            const float phase_shift = static_cast<float>(turn * muscle.turn_phase_affector);
+            const float argument = self.timer * muscle.frequency + muscle.phase + phase_shift;
+            const float sine = static_cast<float>(std::sin(static_cast<double>(argument)));
+            muscle.bend_angle = static_cast<float>((muscle.amp + turn * muscle.turn_amp_affector) * sine);
+        }
+        here.orientation = root.orientation + here.resting_angle + muscle.bend_angle;
+
+        here.old_end = here.end;
+        here.end = Wexo_add_2D(root.end, Wexo_scale_2D(direction_of(here.orientation), here.length * size));
+
+        const vector_2D_type mid = Wexo_scale_2D(Wexo_add_2D(root.end, here.end), 0.5);
+        // A newborn's parts have no velocity in its first tick.
+        here.old_mid = (self.age > 1) ? here.mid : mid;
+        here.mid = mid;
+    }
+
+    calculate_center_of_mass(&self);
+    adjust_to_center_of_mass(&self);
+    calculate_center_of_mass(&self);
+}
+
+void calculate_center_of_mass(swimmer_type* body)
+{
+    assert(body != nullptr);
+    swimmer_type& self = *body;
+    self.center_of_mass = {0.0f, 0.0f};
+    for (int p = 1; p <= self.num_parts; p++) {
+        self.center_of_mass = Wexo_add_2D(self.center_of_mass, Wexo_scale_2D(self.part[p].mid, self.part[p].mass));
+    }
+    self.center_of_mass = Wexo_scale_2D(self.center_of_mass, 1.0 / self.mass);
+}
+
+void adjust_to_center_of_mass(swimmer_type* body)
+{
+    assert(body != nullptr);
+    swimmer_type& self = *body;
+    // Only the current points move: the old ones keep last tick's motion.
+    const vector_2D_type offset = Wexo_difference_2D(self.position, self.center_of_mass);
+    for (int p = 0; p <= self.num_parts; p++) {
+        self.part[p].end = Wexo_add_2D(self.part[p].end, offset);
+        self.part[p].mid = Wexo_add_2D(self.part[p].mid, offset);
+    }
+}
+
+void compute_physics(int s)
+{
+    assert(valid_swimmer_index(s));
+    swimmer_type& self = swimmer[s];
+    compute_fluid_forces(s);
+    compute_boundary_collisions(&self);
+    self.position = Wexo_add_2D(self.position, self.velocity);
+    self.orientation += self.spin;
+    if (self.energy <= 0.0f) {
+        kill_swimmer(s);
+        return;
+    }
+    if (self.age % EFFICIENCY_PERIOD == 0) {
+        compute_energy_efficiency(s, 0);
+    }
+}
+
+void compute_fluid_forces(int s)
+{
+    assert(valid_swimmer_index(s));
+    swimmer_type& self = swimmer[s];
+    assert_body_indices(self);
+    float x_force = 0.0f;
+    float y_force = 0.0f;
+    float torque = 0.0f;
+    float energy_spent = 0.0f;
+
+    for (int p = 1; p <= self.num_parts; p++) {
+        const part_type& here = self.part[p];
+        const part_type& root = self.part[here.root];
+        const float fraction_of_whole = here.length / self.sum_lengths;
+
+        // The part's own sweep plus the body's drift: the same rule propels
+        // and brakes.
+        const vector_2D_type part_velocity = Wexo_difference_2D(here.mid, here.old_mid);
+        // Divided by the full-grown length, so a growing part pushes less.
+        const vector_2D_type part_perpendicular = {-(here.end.y - root.end.y) / here.length,
+                                                   (here.end.x - root.end.x) / here.length};
+        const float stroke_power =
+            static_cast<float>(Wexo_dot_product_2D(part_velocity, part_perpendicular) * fraction_of_whole);
+
+        const float energy_lost = static_cast<float>(std::fabs(stroke_power) * STROKE_ENERGY_COST);
+        self.energy -= energy_lost;
+        energy_spent += energy_lost;
+
+        // The water pushes back across the part, never along it.
+        x_force += part_perpendicular.x * stroke_power;
+        y_force += part_perpendicular.y * stroke_power;
+
+        vector_2D_type direction_of_part_from_center = Wexo_difference_2D(here.mid, self.position);
+        Wexo_normalize_2D(&direction_of_part_from_center);
+        const vector_2D_type muscle_perpendicular = {-part_velocity.y, part_velocity.x};
+        torque += static_cast<float>(Wexo_dot_product_2D(direction_of_part_from_center, muscle_perpendicular) *
+                                     fraction_of_whole * TORQUE_FACTOR);
+    }
+
+    self.velocity = Wexo_subtract_2D(self.velocity, {x_force, y_force});
+    self.spin -= torque;
+    self.spin = static_cast<float>(self.spin * SPIN_DECAY);
+
+    // What the strokes cost goes back to the pond, so the world's budget holds;
+    // a swimbot that spent more than it had gives nothing and dies.
+    if (self.energy > 0.0f) {
+        add_to_pond_energy_level(energy_spent);
+    } else {
+        self.energy = 0.0f;
+    }
+}
+
+void compute_boundary_collisions(swimmer_type* body)
+{
+    assert(body != nullptr);
+    swimmer_type& self = *body;
+    vector_2D_type& position = self.position;
+    vector_2D_type& velocity = self.velocity;
+    vector_2D_type& focus = self.brain.focus_direction;
+
+    // Only the centre is held inside; a bounce also turns the swimbot's intent
+    // away from the edge, but only when it was moving outward.
+    if (position.x < pond_edge.left) {
+        position.x = pond_edge.left;
+        if (velocity.x < 0.0f) {
+            velocity.x = -velocity.x;
+            focus.x += EDGE_FOCUS_NUDGE;
+            Wexo_normalize_2D(&focus);
+        }
+    } else if (position.x > pond_edge.right) {
+        position.x = pond_edge.right;
+        if (velocity.x > 0.0f) {
+            velocity.x = -velocity.x;
+            focus.x -= EDGE_FOCUS_NUDGE;
+            Wexo_normalize_2D(&focus);
+        }
+    }
+
+    if (position.y < pond_edge.bottom) {
+        position.y = pond_edge.bottom;
+        if (velocity.y < 0.0f) {
+            velocity.y = -velocity.y;
+            focus.y += EDGE_FOCUS_NUDGE;
+            Wexo_normalize_2D(&focus);
+        }
+    } else if (position.y > pond_edge.top) {
+        position.y = pond_edge.top;
+        if (velocity.y > 0.0f) {
+            velocity.y = -velocity.y;
+            focus.y -= EDGE_FOCUS_NUDGE;
+            Wexo_normalize_2D(&focus);
+        }
+    } else {
+        compute_obstacle_collisions(&self);
+    }
+}
+
+void compute_obstacle_collisions(swimmer_type* body)
+{
+    assert(body != nullptr);
+    swimmer_type& self = *body;
+    vector_2D_type ahead_vector = self.velocity;
+    Wexo_normalize_2D(&ahead_vector);
+    ahead_vector = Wexo_scale_2D(ahead_vector, WALL_LOOK_AHEAD);
+    const vector_2D_type ahead_position = Wexo_add_2D(self.position, ahead_vector);
+    if (!obscured_by_pond_obstacle(&self.position, &ahead_position)) {
+        return;
+    }
+
+    // Pushed straight off the wall, towards the swimbot's own side of it.
+    vector_2D_type push_vector = Wexo_scale_2D(pond_obstacle.normal_perpendicular, WALL_PUSH_SPEED);
+    const double sidedness = Wexo_dot_product_2D(Wexo_difference_2D(self.position, pond_obstacle.end1),
+                                                 pond_obstacle.normal_perpendicular);
+    if (sidedness < 0.0) {
+        push_vector = Wexo_scale_2D(push_vector, -1.0);
+    }
+    self.velocity = push_vector;
+    self.brain.focus_direction = Wexo_add_2D(self.brain.focus_direction, Wexo_scale_2D(push_vector, WALL_FOCUS_SHARE));
+    Wexo_normalize_2D(&self.brain.focus_direction);
+}
