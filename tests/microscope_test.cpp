@@ -452,6 +452,7 @@ TEST_F(MicroscopeTest, AimingAtTheBestMatePursuerEndsOnThePondCentre) {
 
 TEST_F(MicroscopeTest, StartUpAimDrawsTheClumpSearchFromTheRandomStream) {
     // No swimbot exists yet at start-up; the search still makes its 100 trials.
+    Wexo_restart_random_stream();
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
     aim_microscope_at_dense_area_of_swimmers(513);
     float next = Wexo_random();
