@@ -1,0 +1,827 @@
+// The driver's start-up and shut-down with the recovery file, the frame's
+// annotation circles, and the input dispatch, exercised through the host's
+// own entry points on a headless 600 x 500 window.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "Wexo_Graphics/Wexo_buttons.h"
+#include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "Wexo_Graphics/Wexo_mouse.h"
+#include "Wexo_Graphics/Wexo_randomizer.h"
+#include "control/control.h"
+#include "control/control_internal.h"
+#include "environment/food.h"
+#include "environment/pond.h"
+#include "interface/interface.h"
+#include "observation/microscope.h"
+#include "persistence/save_load.h"
+#include "swimbots/designer_genes.h"
+#include "swimbots/swimmers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int WIDTH = 600;
+constexpr int HEIGHT = 500;
+constexpr int SETTLE_TICKS = 40;  // enough for any screen's opening animation
+
+constexpr uint16_t KEY_ESCAPE = 27;
+constexpr uint16_t KEY_PAGE_UP = 33;
+constexpr uint16_t KEY_PAGE_DOWN = 34;
+constexpr uint16_t KEY_L = 76;
+constexpr uint16_t KEY_P = 80;
+
+std::vector<char> file_bytes(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const char* name, const std::vector<char>& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A pool file header with the given version and nothing after it.
+std::vector<char> header_only_file(int32_t version)
+{
+    std::vector<char> bytes(16, 0);
+    std::memcpy(bytes.data(), &version, 4);
+    return bytes;
+}
+
+void ticks(int n)
+{
+    for (int i = 0; i < n; i++) {
+        compute();
+    }
+}
+
+const interface_type* ui() { return get_interface(); }
+
+// The window pixel that the level-0 mapping puts nearest a pond point.
+void pond_to_pixel(vector_2D_type p, int* px, int* py)
+{
+    int lo = 0;
+    int hi = WIDTH - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        float wx = 0.0f;
+        float wy = 0.0f;
+        map_screen_coordinate_to_world_coordinate(mid, 0, &wx, &wy);
+        if (wx < p.x) lo = mid + 1; else hi = mid;
+    }
+    *px = lo;
+    lo = 0;
+    hi = HEIGHT - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        float wx = 0.0f;
+        float wy = 0.0f;
+        map_screen_coordinate_to_world_coordinate(0, mid, &wx, &wy);
+        if (wy > p.y) lo = mid + 1; else hi = mid;
+    }
+    *py = lo;
+}
+
+// The window pixel at a button's centre, checked against the hit test.
+void button_pixel(uint16_t button, int* x, int* y)
+{
+    const vector_2D_type c = Wexo_button_center(button);
+    *x = static_cast<int>(c.x * WIDTH);
+    *y = static_cast<int>((1.0f - c.y) * HEIGHT);
+    ASSERT_EQ(compute_button_states(*x, *y, WEXO_MOUSE_UP), button) << "button " << button;
+}
+
+void press_button(uint16_t button)
+{
+    int x = 0;
+    int y = 0;
+    button_pixel(button, &x, &y);
+    press_mouse_button(0, x, y);
+}
+
+void release_on_button(uint16_t button)
+{
+    int x = 0;
+    int y = 0;
+    button_pixel(button, &x, &y);
+    release_mouse_button(0, x, y);
+}
+
+void click(uint16_t button)
+{
+    press_button(button);
+    release_on_button(button);
+}
+
+void open_file_screen()
+{
+    press_key(KEY_P);
+    ticks(SETTLE_TICKS);
+    ASSERT_TRUE(ui()->file_screen.on_off_switch);
+}
+
+microscope_type view()
+{
+    microscope_type m;
+    get_microscope_data_for_saving_file(&m);
+    return m;
+}
+
+// A still view of the pond that tracks nothing, projected at once.
+void hold_view_still(vector_2D_type c, float size)
+{
+    microscope_type m = view();
+    m.autotracking_style = MicroscopeAutotrackingStyleNull;
+    m.center = c;
+    m.size = size;
+    m.velocity = {0.0f, 0.0f};
+    m.zoom_velocity = 0.0f;
+    m.left = c.x - size / 2;
+    m.right = c.x + size / 2;
+    m.bottom = c.y - size / 2;
+    m.top = c.y + size / 2;
+    set_microscope_data(&m);
+}
+
+cursor_dab_type cursor_dab()
+{
+    pond_type pond;
+    get_pond_data_for_saving_file(&pond);
+    return pond.cursor_dab;
+}
+
+// Share of 36 points on the circle of radius 20 round p drawn in colour 30,
+// with a pixel of slack for the circle's own rasterisation.
+double annotation_coverage(vector_2D_type p)
+{
+    const uint16_t ink = get_color_pixel(30);
+    const uint16_t* pixels = get_back_buffer_pixels();
+    int hits = 0;
+    for (int i = 0; i < 36; i++) {
+        const double a = i * 10.0 * M_PI / 180.0;
+        const vector_2D_type q = {static_cast<float>(p.x + 20.0 * std::cos(a)),
+                                  static_cast<float>(p.y + 20.0 * std::sin(a))};
+        int x = 0;
+        int y = 0;
+        pond_to_pixel(q, &x, &y);
+        bool hit = false;
+        for (int dy = -1; dy <= 1; dy++) {
+            for (int dx = -1; dx <= 1; dx++) {
+                const int px = x + dx;
+                const int py = y + dy;
+                if (px >= 0 && px < WIDTH && py >= 0 && py < HEIGHT && pixels[py * WIDTH + px] == ink) {
+                    hit = true;
+                }
+            }
+        }
+        hits += hit ? 1 : 0;
+    }
+    return hits / 36.0;
+}
+
+class ControlTest : public ::testing::Test {
+protected:
+    window_type window{WIDTH, HEIGHT, nullptr, nullptr};
+    fs::path old_directory;
+    fs::path directory;
+    bool running = false;
+
+    // Each test gets its own working directory: the recovery and pool files
+    // have fixed names, and tests may run side by side.
+    void SetUp() override
+    {
+        old_directory = fs::current_path();
+        char name[] = "/tmp/tidemarl_control_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        directory = name;
+        fs::current_path(directory);
+    }
+
+    void TearDown() override
+    {
+        if (running) {
+            stop();
+        }
+        fs::current_path(old_directory);
+        fs::remove_all(directory);
+    }
+
+    void start(bool use_recovery_file = false, int seed = 7)
+    {
+        Wexo_restart_random_stream();
+        // The program starts once per process; these tests start many times,
+        // and the interface keeps its screens' switches between starts.
+        turn_off_all_interface_screens();
+        const control_options_type options = {static_cast<uint32_t>(seed * 10), use_recovery_file, false};
+        initialize_with_options(&window, &options);
+        resize_screen(&window);
+        running = true;
+    }
+
+    void stop()
+    {
+        terminate();
+        running = false;
+    }
+};
+
+// ---- Start-up and shut-down ----
+
+TEST_F(ControlTest, StartWithoutRecoveryFileIsBornFreshAndSavedAtExit)
+{
+    start(true);
+    EXPECT_EQ(control_time(), 0u);
+    EXPECT_EQ(get_swimmer_count(), 200);
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        const swimmer_type* swimmer = swimmer_record(s);
+        ASSERT_EQ(swimmer->alive != 0, s < 200) << "slot " << s;
+        if (s < 200) {
+            ASSERT_EQ(swimmer->energy, 50.0f) << "slot " << s;
+        }
+    }
+    EXPECT_EQ(number_of_food_bits(), 1200);
+    EXPECT_EQ(pond_energy_level(), 0.0f);
+    EXPECT_TRUE(ui()->showing_title);
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    EXPECT_FALSE(fs::exists(RECOVERY_POOL_FILE_NAME));
+
+    stop();
+    // The exit save of that untouched pond: 200 swimbots and 1200 food bits.
+    EXPECT_EQ(fs::file_size(RECOVERY_POOL_FILE_NAME), 460216u);
+}
+
+TEST_F(ControlTest, RecoveryFileContinuesThePond)
+{
+    start(true);
+    ticks(150);
+    const int swimmers = get_swimmer_count();
+    const int food = number_of_food_bits();
+    const vector_2D_type first = swimmer_record(0)->position;
+    stop();
+
+    start(true, 99);  // another seed: nothing may be born from it
+    EXPECT_EQ(control_time(), 150u);
+    EXPECT_EQ(get_swimmer_count(), swimmers);
+    EXPECT_EQ(number_of_food_bits(), food);
+    EXPECT_EQ(swimmer_record(0)->position.x, first.x);
+    EXPECT_EQ(swimmer_record(0)->position.y, first.y);
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    compute();
+    EXPECT_EQ(control_time(), 151u);
+}
+
+// A refused recovery file starts a fresh pond, says why on the file screen,
+// and is kept under another name instead of being overwritten at exit.
+TEST_F(ControlTest, RefusedRecoveryFileStartsFreshAndIsSetAside)
+{
+    struct case_type {
+        const char* what;
+        std::vector<char> bytes;
+        FileLoadingStatus status;
+    };
+    const case_type cases[] = {
+        {"another version", header_only_file(2), FileLoadingStatusWrongVersion},
+        {"truncated", header_only_file(3), FileLoadingStatusDamaged},
+    };
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(RECOVERY_FILE_SET_ASIDE_NAME);
+        write_bytes(RECOVERY_POOL_FILE_NAME, c.bytes);
+        start(true);
+        EXPECT_EQ(control_time(), 0u);
+        EXPECT_EQ(get_swimmer_count(), 200);
+        EXPECT_EQ(number_of_food_bits(), 1200);
+        EXPECT_TRUE(ui()->file_screen.on_off_switch);
+        EXPECT_EQ(ui()->file_screen.loading_status, c.status);
+        EXPECT_EQ(file_bytes(RECOVERY_POOL_FILE_NAME), c.bytes);  // untouched while running
+        ticks(5);
+        stop();
+
+        EXPECT_EQ(file_bytes(RECOVERY_FILE_SET_ASIDE_NAME), c.bytes);
+        static pool_file_info_type info;
+        EXPECT_TRUE(read_pool_file_info(RECOVERY_POOL_FILE_NAME, &info));
+        EXPECT_EQ(info.time, 5u);
+    }
+}
+
+TEST_F(ControlTest, ToolOptionsLeaveTheRecoveryFileAlone)
+{
+    const std::vector<char> bytes = header_only_file(2);
+    write_bytes(RECOVERY_POOL_FILE_NAME, bytes);
+    start(false);
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    ticks(3);
+    stop();
+    EXPECT_EQ(file_bytes(RECOVERY_POOL_FILE_NAME), bytes);
+    EXPECT_FALSE(fs::exists(RECOVERY_FILE_SET_ASIDE_NAME));
+}
+
+// ---- The frame ----
+
+TEST_F(ControlTest, FrameCirclesTheSelectedAndTheTrackedSwimbot)
+{
+    start();
+    ticks(2);
+    const vector_2D_type p = swimmer_record(0)->center_of_mass;
+    hold_view_still(p, 300.0f);
+
+    show_graphics(&window);
+    const double before = annotation_coverage(p);
+
+    // Select the swimbot under the cursor by picking it up and letting go.
+    int x = 0;
+    int y = 0;
+    pond_to_pixel(p, &x, &y);
+    press_mouse_button(0, x, y);
+    release_mouse_button(0, x, y);
+    int found = 0;
+    const vector_2D_type selected = position_of_selected_swimmer(&found);
+    ASSERT_TRUE(found);
+    show_graphics(&window);
+    EXPECT_GE(annotation_coverage(selected), 0.6);
+    EXPECT_LT(before, 0.4);
+
+    // With no selection, tracking the most loved circles that one instead.
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleMostLoved);
+    const vector_2D_type loved = position_of_most_pursued();
+    hold_view_still(loved, 300.0f);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleMostLoved);
+    show_graphics(&window);
+    EXPECT_GE(annotation_coverage(loved), 0.6);
+}
+
+// ---- Pond presses, drags and releases ----
+
+// Each press tries a swimbot, then a food bit, then a wall end, and marks the
+// water inward when it holds something; the drag moves what is held and the
+// release lets go and marks the water outward.
+TEST_F(ControlTest, PondPressGrabsInOrderAndDragMovesWhatIsHeld)
+{
+    enum target_type { SWIMBOT, FOOD_BIT, WALL_END, NOTHING };
+    struct case_type {
+        const char* what;
+        target_type target;
+    };
+    const case_type cases[] = {
+        {"swimbot", SWIMBOT}, {"food bit", FOOD_BIT}, {"wall end", WALL_END}, {"empty water", NOTHING}};
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        ticks(2);
+        vector_2D_type p = {3000.0f, 3000.0f};
+        if (c.target == SWIMBOT) {
+            p = swimmer_record(0)->center_of_mass;
+        } else if (c.target == FOOD_BIT) {
+            // Move a food bit away from every swimbot.
+            food_bit_type bit;
+            get_food_data_for_saving_file(0, &bit);
+            bit.position = {-3000.0f, 3000.0f};
+            set_food_data(0, &bit);
+            p = bit.position;
+        } else if (c.target == WALL_END) {
+            pond_obstacle_type wall;
+            get_pond_obstacle(&wall);
+            p = wall.end1;
+        }
+        hold_view_still(p, 400.0f);
+        // A swimbot grab must leave these as they were.
+        control_state::grabbing_food = true;
+        control_state::grabbing_pond_obstacle = true;
+
+        int x = 0;
+        int y = 0;
+        pond_to_pixel(p, &x, &y);
+        ASSERT_EQ(compute_button_states(x, y, WEXO_MOUSE_UP), -1);
+        press_mouse_button(0, x, y);
+        const bool holds = c.target != NOTHING;
+        EXPECT_EQ(cursor_dab().in != 0, holds);
+        EXPECT_EQ(selected_swimmer_index() >= 0, c.target == SWIMBOT);
+        EXPECT_EQ(control_state::grabbing_food, c.target == SWIMBOT || c.target == FOOD_BIT);
+        // A food grab does not touch the wall flag either.
+        EXPECT_EQ(control_state::grabbing_pond_obstacle, c.target != NOTHING);
+
+        const int held_swimmer = selected_swimmer_index();
+        const vector_2D_type centre_before = view().center;
+        for (int i = 1; i <= 5; i++) {
+            move_mouse(x + 8 * i, y);
+            compute();
+        }
+        float wx = 0.0f;
+        float wy = 0.0f;
+        map_screen_coordinate_to_world_coordinate(x + 40, y, &wx, &wy);
+        pond_obstacle_type wall;
+        get_pond_obstacle(&wall);
+        switch (c.target) {
+        case SWIMBOT:
+            EXPECT_NEAR(swimmer_record(held_swimmer)->center_of_mass.x, wx, 5.0f);
+            break;
+        case FOOD_BIT:
+            EXPECT_NEAR(food_bit_position(0).x, wx, 2.0f);
+            break;
+        case WALL_END:
+            EXPECT_NEAR(wall.end1.x, wx, 2.0f);
+            break;
+        case NOTHING:
+            // Dragging empty water drags the view the other way.
+            EXPECT_LT(view().center.x, centre_before.x);
+            break;
+        }
+        release_mouse_button(0, x + 40, y);
+        EXPECT_EQ(cursor_dab().in, 0);
+        EXPECT_FALSE(release_grabbed_swimmer());
+        EXPECT_FALSE(release_grabbed_food());
+        EXPECT_FALSE(release_grabbed_pond_obstacle());
+        stop();
+    }
+}
+
+TEST_F(ControlTest, PressInsideAnOpenScreenGrabsNothing)
+{
+    start();
+    open_file_screen();
+    const file_screen_type& f = ui()->file_screen;
+    // A pixel of the screen's panel that is on none of its buttons.
+    int x = -1;
+    int y = -1;
+    for (int py = 0; py < HEIGHT && x < 0; py += 3) {
+        for (int px = 0; px < WIDTH && x < 0; px += 3) {
+            const float fx = static_cast<float>(px) / WIDTH;
+            const float fy = static_cast<float>(HEIGHT - py) / HEIGHT;
+            if (fx > f.left && fx < f.right && fy > f.bottom && fy < f.top &&
+                compute_button_states(px, py, WEXO_MOUSE_UP) == -1 &&
+                mouse_cursor_inside_of_interface_panel(px, py)) {
+                x = px;
+                y = py;
+            }
+        }
+    }
+    ASSERT_GE(x, 0);
+    const cursor_dab_type dab = cursor_dab();
+    const microscope_type m = view();
+    press_mouse_button(0, x, y);
+    for (int i = 1; i <= 3; i++) {
+        move_mouse(x + i, y);
+        compute();
+    }
+    EXPECT_EQ(selected_swimmer_index(), -1);
+    EXPECT_EQ(cursor_dab().position.x, dab.position.x);
+    EXPECT_EQ(cursor_dab().position.y, dab.position.y);
+    // A drag of the view would have switched autotracking off.
+    ASSERT_EQ(m.autotracking_style, MicroscopeAutotrackingStyleActivity);
+    EXPECT_EQ(view().autotracking_style, m.autotracking_style);
+    release_mouse_button(0, x + 3, y);
+}
+
+// ---- Buttons ----
+
+TEST_F(ControlTest, ButtonActsOnReleaseWhereverThePressBegan)
+{
+    start();
+    press_button(BUTTON_POOL);
+    EXPECT_FALSE(ui()->showing_title);  // any press hides the title
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    release_on_button(BUTTON_POOL);
+    EXPECT_TRUE(ui()->file_screen.on_off_switch);
+
+    // Press on empty water, drag the view, let go over "Pool".
+    press_key(KEY_ESCAPE);
+    hold_view_still({3000.0f, 3000.0f}, 400.0f);
+    const int x = WIDTH / 2;
+    const int y = HEIGHT / 2;
+    ASSERT_EQ(compute_button_states(x, y, WEXO_MOUSE_UP), -1);
+    press_mouse_button(0, x, y);
+    ASSERT_EQ(selected_swimmer_index(), -1);
+    const float centre_x = view().center.x;
+    for (int i = 1; i <= 4; i++) {
+        move_mouse(x + 10 * i, y);
+        compute();
+    }
+    EXPECT_NE(view().center.x, centre_x);
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    release_on_button(BUTTON_POOL);
+    EXPECT_TRUE(ui()->file_screen.on_off_switch);
+}
+
+TEST_F(ControlTest, CheckBoxesTickOnPress)
+{
+    start();
+    open_file_screen();
+    struct file_case_type {
+        uint16_t button;
+        FileAction action;
+        int file_number;
+    };
+    const file_case_type file_cases[] = {
+        {26, FileActionSave, 1}, {29, FileActionSave, 4}, {30, FileActionLoad, 1}, {32, FileActionLoad, 3}};
+    for (const file_case_type& c : file_cases) {
+        SCOPED_TRACE(c.button);
+        press_button(c.button);
+        int number = 0;
+        EXPECT_EQ(interface_file_IO_action(&number), c.action);
+        EXPECT_EQ(number, c.file_number);
+        release_on_button(c.button);
+    }
+
+    press_key(KEY_ESCAPE);
+    click(BUTTON_LOVE);
+    ticks(SETTLE_TICKS);
+    struct mate_case_type {
+        uint16_t button;
+        Attraction_criterion criterion;
+    };
+    const mate_case_type mate_cases[] = {{BUTTON_SIMILAR_COLOR, SIMILAR_COLOR_ATTRACTION},
+                                         {BUTTON_OPPOSITE_COLOR, OPPOSITE_COLOR_ATTRACTION},
+                                         {BUTTON_BIG, BIG_ATTRACTION},
+                                         {BUTTON_HYPER, HYPER_ATTRACTION},
+                                         {BUTTON_LONG, LONG_ATTRACTION},
+                                         {BUTTON_STRAIGHT, STRAIGHT_ATTRACTION},
+                                         {BUTTON_SMALL, SMALL_ATTRACTION},
+                                         {BUTTON_STILL, STILL_ATTRACTION},
+                                         {BUTTON_SHORT, SHORT_ATTRACTION},
+                                         {BUTTON_CROOKED, CROOKED_ATTRACTION}};
+    const Attraction_criterion in_force = attraction_criterion();
+    for (const mate_case_type& c : mate_cases) {
+        SCOPED_TRACE(c.button);
+        press_button(c.button);
+        EXPECT_EQ(mate_attraction_setting_from_interface(), c.criterion);
+        release_on_button(c.button);
+    }
+    // Ticking is only a choice: the swimbots' criterion changes with "OK".
+    EXPECT_EQ(attraction_criterion(), in_force);
+    click(BUTTON_MATE_OK);
+    EXPECT_EQ(attraction_criterion(), CROOKED_ATTRACTION);
+    EXPECT_FALSE(ui()->mate_screen.on_off_switch);
+}
+
+// The press itself does not move the view; every following tick with the
+// button held does.
+TEST_F(ControlTest, HeldViewButtonsRepeatEveryTick)
+{
+    struct case_type {
+        uint16_t button;
+        int dx;
+        int dy;
+        int dsize;
+    };
+    const case_type cases[] = {{BUTTON_MOVE_LEFT, -1, 0, 0}, {BUTTON_MOVE_RIGHT, 1, 0, 0},
+                               {BUTTON_MOVE_DOWN, 0, -1, 0}, {BUTTON_MOVE_UP, 0, 1, 0},
+                               {BUTTON_ZOOM_IN, 0, 0, -1},   {BUTTON_ZOOM_OUT, 0, 0, 1}};
+    start();
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.button);
+        hold_view_still({0.0f, 0.0f}, 2000.0f);
+        press_button(c.button);
+        EXPECT_EQ(view().velocity.x, 0.0f);
+        EXPECT_EQ(view().velocity.y, 0.0f);
+        EXPECT_EQ(view().zoom_velocity, 0.0f);
+        compute();
+        const microscope_type one = view();
+        ticks(5);
+        const microscope_type six = view();
+        auto sign = [](float v) { return (v > 0.0f) - (v < 0.0f); };
+        EXPECT_EQ(sign(one.center.x), c.dx);
+        EXPECT_EQ(sign(one.center.y), c.dy);
+        EXPECT_EQ(sign(one.size - 2000.0f), c.dsize);
+        // Still held: further the same way.
+        EXPECT_EQ(sign(six.center.x - one.center.x), c.dx);
+        EXPECT_EQ(sign(six.center.y - one.center.y), c.dy);
+        EXPECT_EQ(sign(six.size - one.size), c.dsize);
+        release_on_button(c.button);
+    }
+}
+
+// ---- Keys ----
+
+TEST_F(ControlTest, KeysOpenScreens)
+{
+    struct case_type {
+        uint16_t key;
+        bool file, stats, help, title, microscope;
+    };
+    const case_type cases[] = {
+        {80, true, false, false, true, false},    // P
+        {83, false, true, false, true, false},    // S
+        {112, false, false, true, false, false},  // F1 hides the title
+        {73, false, false, true, true, false},    // I leaves it
+        {27, false, false, false, true, false},   // Escape
+        {65, false, false, false, true, true},    // A: not a command
+    };
+    start();
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.key);
+        press_key(KEY_ESCAPE);
+        switch_title(1);
+        switch_microscope_screen(1);
+        press_key(c.key);
+        EXPECT_EQ(ui()->file_screen.on_off_switch != 0, c.file);
+        EXPECT_EQ(ui()->stats_screen.on_off_switch != 0, c.stats);
+        EXPECT_EQ(ui()->help_screen.on_off_switch != 0, c.help);
+        EXPECT_EQ(ui()->showing_title != 0, c.title);
+        EXPECT_EQ(ui()->microscope_screen.on_off_switch != 0, c.microscope);
+        EXPECT_FALSE(ui()->mate_screen.on_off_switch);
+        EXPECT_FALSE(ui()->view_screen.on_off_switch);
+    }
+}
+
+TEST_F(ControlTest, KeysMoveAndZoomTheView)
+{
+    struct case_type {
+        const char* what;
+        void (*press)();
+        int dx;
+        int dy;
+        int dzoom;
+    };
+    const case_type cases[] = {
+        {"keypad +", [] { press_key(107); }, 0, 0, -1},
+        {"= key", [] { press_key(187); }, 0, 0, -1},
+        {"keypad -", [] { press_key(109); }, 0, 0, 1},
+        {"- key", [] { press_key(189); }, 0, 0, 1},
+        {"left", press_left_arrow_key, -1, 0, 0},
+        {"right", press_right_arrow_key, 1, 0, 0},
+        {"up", press_up_arrow_key, 0, 1, 0},
+        {"down", press_down_arrow_key, 0, -1, 0},
+        // The host calls the arrow's own entry point after press_key; the
+        // code alone must not move the view a second time.
+        {"code 37 alone", [] { press_key(37); }, 0, 0, 0},
+    };
+    start();
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.what);
+        hold_view_still({0.0f, 0.0f}, 2000.0f);
+        c.press();
+        auto sign = [](float v) { return (v > 0.0f) - (v < 0.0f); };
+        EXPECT_EQ(sign(view().velocity.x), c.dx);
+        EXPECT_EQ(sign(view().velocity.y), c.dy);
+        EXPECT_EQ(sign(view().zoom_velocity), c.dzoom);
+    }
+}
+
+TEST_F(ControlTest, PageKeysTurnHelpPagesOnlyWhileHelpIsOpen)
+{
+    start();
+    press_key(KEY_PAGE_DOWN);
+    EXPECT_EQ(ui()->help_screen.page, 1);
+    press_key(73);
+    press_key(KEY_PAGE_DOWN);
+    press_key(KEY_PAGE_DOWN);
+    EXPECT_EQ(ui()->help_screen.page, 3);
+    press_key(KEY_PAGE_UP);
+    EXPECT_EQ(ui()->help_screen.page, 2);
+}
+
+// ---- Starting fresh ----
+
+TEST_F(ControlTest, StartingFreshMakesEachKindOfPond)
+{
+    struct case_type {
+        uint16_t button;
+        SwimmerInitialization kind;
+    };
+    const case_type cases[] = {{BUTTON_PRIMORDIAL_POOL, SWIMMER_INITIALIZATION_RANDOM},
+                               {BUTTON_FRANKENSTEIN_ZOO, SWIMMER_INITIALIZATION_DESIGNER},
+                               {BUTTON_HUMANOIDS, SWIMMER_INITIALIZATION_HUMANOID}};
+    // The part-count genes the hand-made designs can have.
+    std::set<int> designed_part_genes;
+    for (int d = 0; d < NUM_DESIGNER_GENES; d++) {
+        dna_type dna;
+        create_designer_creature_genes(static_cast<DesignerGene>(d), &dna);
+        designed_part_genes.insert(dna.gene[GeneNumParts]);
+    }
+    dna_type human;
+    createHumanCreatureGenes(&human);
+
+    start();
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.button);
+        set_attraction_criterion(BIG_ATTRACTION);
+        open_file_screen();
+        ASSERT_GT(control_time(), 0u);
+        click(c.button);
+        EXPECT_EQ(control_time(), 0u);
+        EXPECT_EQ(get_swimmer_count(), 200);
+        EXPECT_EQ(number_of_food_bits(), 1200);
+        // The new population courts by length; the mate screen still holds
+        // the similar-colour setting.
+        EXPECT_EQ(attraction_criterion(), LONG_ATTRACTION);
+        EXPECT_EQ(mate_attraction_setting_from_interface(), SIMILAR_COLOR_ATTRACTION);
+        EXPECT_FALSE(ui()->file_screen.on_off_switch);
+        EXPECT_TRUE(ui()->microscope_screen.on_off_switch);
+        EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
+
+        int designed = 0;
+        int human_like = 0;
+        for (int s = 0; s < 200; s++) {
+            const uint8_t gene = swimmer_record(s)->dna.gene[GeneNumParts];
+            designed += designed_part_genes.count(gene) ? 1 : 0;
+            human_like += gene == human.gene[GeneNumParts] ? 1 : 0;
+        }
+        if (c.kind == SWIMMER_INITIALIZATION_RANDOM) {
+            EXPECT_LT(designed, 200);
+        } else if (c.kind == SWIMMER_INITIALIZATION_DESIGNER) {
+            EXPECT_EQ(designed, 200);
+        } else {
+            EXPECT_EQ(human_like, 200);
+        }
+        ticks(3);
+    }
+}
+
+// L applies the mate screen's setting; after a fresh start that is still
+// similar colour until the mate screen has been opened.
+TEST_F(ControlTest, LKeyAppliesTheMateScreensSetting)
+{
+    start();
+    start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM);
+    ASSERT_EQ(attraction_criterion(), LONG_ATTRACTION);
+    press_key(KEY_L);
+    EXPECT_EQ(attraction_criterion(), SIMILAR_COLOR_ATTRACTION);
+    EXPECT_TRUE(ui()->microscope_screen.on_off_switch);
+
+    start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM);
+    click(BUTTON_LOVE);
+    ticks(SETTLE_TICKS);
+    EXPECT_EQ(mate_attraction_setting_from_interface(), LONG_ATTRACTION);
+    press_key(KEY_L);
+    EXPECT_EQ(attraction_criterion(), LONG_ATTRACTION);
+    EXPECT_FALSE(ui()->mate_screen.on_off_switch);
+}
+
+// ---- The file screen's OK ----
+
+TEST_F(ControlTest, FileChoicesReportEachOutcome)
+{
+    struct case_type {
+        const char* what;
+        uint16_t check_box;         // 0: nothing ticked
+        const char* prepare_file;   // made before the click
+        std::vector<char> bytes;    // its content; empty: a directory in its place
+        bool screen_stays_open;
+        FileLoadingStatus status;   // FileLoadingStatusNull: not checked
+        bool loads_saved_tick;
+    };
+    const case_type cases[] = {
+        {"nothing ticked", 0, nullptr, {}, true, FileLoadingStatusNull, false},
+        {"save 1", 26, nullptr, {}, false, FileLoadingStatusNull, false},
+        {"load missing 2", 31, nullptr, {}, true, FileLoadingStatusCantFindFile, false},
+        {"load version 2", 32, "pool_3.tdm", header_only_file(2), true, FileLoadingStatusWrongVersion, false},
+        {"load damaged", 33, "pool_4.tdm", header_only_file(3), true, FileLoadingStatusDamaged, false},
+        {"save blocked", 28, "pool_3.tdm", {}, true, FileLoadingStatusSaveFailed, false},
+        {"load 1", 30, nullptr, {}, false, FileLoadingStatusNull, true},
+    };
+    start();
+    uint32_t saved_tick = 0;
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.prepare_file) {
+            fs::remove_all(c.prepare_file);
+            if (c.bytes.empty()) {
+                fs::create_directory(c.prepare_file);
+            } else {
+                write_bytes(c.prepare_file, c.bytes);
+            }
+        }
+        open_file_screen();
+        if (c.check_box) {
+            click(c.check_box);
+        }
+        const uint32_t tick = control_time();
+        const int swimmers = get_swimmer_count();
+        click(BUTTON_FILE_OK);
+        EXPECT_EQ(ui()->file_screen.on_off_switch != 0, c.screen_stays_open);
+        EXPECT_TRUE(ui()->microscope_screen.on_off_switch);
+        if (c.status != FileLoadingStatusNull) {
+            EXPECT_EQ(ui()->file_screen.loading_status, c.status);
+        }
+        if (c.loads_saved_tick) {
+            EXPECT_EQ(control_time(), saved_tick);
+            EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
+        } else {
+            EXPECT_EQ(control_time(), tick);
+            EXPECT_EQ(get_swimmer_count(), swimmers);
+        }
+        if (std::strcmp(c.what, "save 1") == 0) {
+            saved_tick = tick;
+            static pool_file_info_type info;
+            ASSERT_TRUE(read_pool_file_info("pool_1.tdm", &info));
+            EXPECT_EQ(info.time, tick);
+        }
+        press_key(KEY_ESCAPE);
+    }
+    EXPECT_TRUE(fs::is_directory("pool_3.tdm"));
+}
+
+}  // namespace
