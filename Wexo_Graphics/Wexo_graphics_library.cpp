@@ -56,8 +56,10 @@ float window_y(double y) {
     return (float)((1.0 - (y - m.bottom) * m.one_over_height) * window.size.y);
 }
 
-// Truncation toward zero, after clamping. Callers have ruled out NaN.
+// Truncation toward zero, after clamping. Shapes with a NaN point are
+// skipped before this; a stray NaN still lands on 0 rather than misbehaving.
 int pixel(double v) {
+    if (std::isnan(v)) return 0;
     if (v < -PIXEL_LIMIT) v = -PIXEL_LIMIT;
     if (v > PIXEL_LIMIT) v = PIXEL_LIMIT;
     return (int)v;
