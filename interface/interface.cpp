@@ -103,8 +103,8 @@ void size_button(uint16_t index, float width, float height, const char* name)
     if (name) Wexo_set_button_name(index, name);
 }
 
-// The screens' initializers close their screen; its buttons go with it, so
-// nothing of a screen open before a resize is left floating over the pond.
+// Each screen's initializer closes the screen and disables its buttons, so no
+// button is left without its panel; the layout then reopens what was open.
 void initialize_view_screen(float w, float h)
 {
     view_screen_type& s = the_interface.view_screen;
@@ -294,8 +294,11 @@ void initialize_message_screen(float w, float h)
     Wexo_set_button_to_disabled(BUTTON_MESSAGE_OK);
 }
 
+void reopen_screens(const interface_type& before);
+
 void set_interface_geometry()
 {
+    const interface_type before = the_interface;
     get_graphics_window_size(&window_width_, &window_height_);
 
     const float w = BUTTON_WIDTH;
@@ -330,6 +333,63 @@ void set_interface_geometry()
     Wexo_put_this_button_to_the_right_of_that_button(BUTTON_STATS, BUTTON_LOVE, 0.5f * h);
     Wexo_put_this_button_to_the_right_of_that_button(BUTTON_INFO, BUTTON_STATS, 0.5f * h);
     Wexo_put_this_button_to_the_right_of_that_button(BUTTON_SWIMBOT, BUTTON_INFO, 0.5f * h);
+
+    reopen_screens(before);
+}
+
+void enable_buttons_of_open_file_screen() { enable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK); }
+
+void enable_buttons_of_open_view_screen()
+{
+    enable_range(BUTTON_VIEW_SELECTED, BUTTON_VIEW_CANCEL);
+    enable_range(BUTTON_MOST_LOVED, BUTTON_COMPETITION);
+}
+
+void enable_buttons_of_open_mate_screen() { enable_range(BUTTON_SIMILAR_COLOR, BUTTON_MATE_OK); }
+
+void enable_buttons_of_open_stats_screen()
+{
+    Wexo_set_button_to_enabled(BUTTON_STATS_CANCEL);
+    the_interface.stats_screen.showing_stats = 1;
+}
+
+void show_help_page_buttons();
+
+void enable_buttons_of_open_help_screen()
+{
+    Wexo_set_button_to_enabled(BUTTON_VIEW_INTRO);
+    Wexo_set_button_to_enabled(BUTTON_HELP_CANCEL);
+    show_help_page_buttons();
+}
+
+// A screen that was open before the layout was recomputed stays open: fully
+// open screens get their buttons back, growing ones start growing again.
+template <typename Screen>
+void reopen(Screen* s, const Screen& before, uint16_t menu_button, void (*enable_buttons)())
+{
+    if (before.on_off_switch == 0) return;
+    s->on_off_switch = before.on_off_switch;
+    if (menu_button < MAX_BUTTONS) Wexo_set_button_to_disabled(menu_button);
+    if (before.opening_animation_complete) {
+        s->opening_animation = 1.0;
+        enable_buttons();
+    } else {
+        start_opening_animation(s);
+    }
+}
+
+void reopen_screens(const interface_type& before)
+{
+    interface_type& t = the_interface;
+    // The mate screen keeps the tick the user has not applied yet.
+    if (before.mate_screen.on_off_switch) t.mate_screen.attraction = before.mate_screen.attraction;
+    reopen(&t.file_screen, before.file_screen, BUTTON_POOL, enable_buttons_of_open_file_screen);
+    reopen(&t.help_screen, before.help_screen, BUTTON_INFO, enable_buttons_of_open_help_screen);
+    reopen(&t.view_screen, before.view_screen, BUTTON_VIEW, enable_buttons_of_open_view_screen);
+    reopen(&t.mate_screen, before.mate_screen, BUTTON_LOVE, enable_buttons_of_open_mate_screen);
+    reopen(&t.stats_screen, before.stats_screen, BUTTON_STATS, enable_buttons_of_open_stats_screen);
+    reopen(&t.message_screen, before.message_screen, MAX_BUTTONS,
+           [] { Wexo_set_button_to_enabled(BUTTON_MESSAGE_OK); });
 }
 
 // One step of a screen's growth out of its source button; true on the step
@@ -412,23 +472,19 @@ void compute_interface()
 {
     interface_type& t = the_interface;
     if (advance_opening_animation(&t.file_screen, FILE_SCREEN_RECT, BUTTON_POOL)) {
-        enable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK);
+        enable_buttons_of_open_file_screen();
     }
     if (advance_opening_animation(&t.help_screen, HELP_SCREEN_RECT, BUTTON_INFO)) {
-        Wexo_set_button_to_enabled(BUTTON_VIEW_INTRO);
-        Wexo_set_button_to_enabled(BUTTON_HELP_CANCEL);
-        show_help_page_buttons();
+        enable_buttons_of_open_help_screen();
     }
     if (advance_opening_animation(&t.view_screen, VIEW_SCREEN_RECT, BUTTON_VIEW)) {
-        enable_range(BUTTON_VIEW_SELECTED, BUTTON_VIEW_CANCEL);
-        enable_range(BUTTON_MOST_LOVED, BUTTON_COMPETITION);
+        enable_buttons_of_open_view_screen();
     }
     if (advance_opening_animation(&t.mate_screen, MATE_SCREEN_RECT, BUTTON_LOVE)) {
-        enable_range(BUTTON_SIMILAR_COLOR, BUTTON_MATE_OK);
+        enable_buttons_of_open_mate_screen();
     }
     if (advance_opening_animation(&t.stats_screen, STATS_SCREEN_RECT, BUTTON_STATS)) {
-        Wexo_set_button_to_enabled(BUTTON_STATS_CANCEL);
-        t.stats_screen.showing_stats = 1;
+        enable_buttons_of_open_stats_screen();
     }
     // Nothing opens the swimbot screen; it never starts growing.
     advance_opening_animation(&t.swimbot_screen, SWIMBOT_SCREEN_RECT, BUTTON_SWIMBOT);
