@@ -31,6 +31,12 @@ uint32_t rd32(const bytes& f, size_t at) {
 void wr32(bytes& f, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) f[at + i] = uint8_t(v >> (8 * i));
 }
+float rdf(const bytes& f, size_t at) {
+    uint32_t u = rd32(f, at);
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
 void wrf(bytes& f, size_t at, float v) {
     uint32_t u;
     std::memcpy(&u, &v, 4);
@@ -201,6 +207,19 @@ TEST_F(PoolFile, SaveLoadSaveReproducesTheFileInAnotherPond) {
     EXPECT_TRUE(same_but_statistics_time(first, second));
 }
 
+// The sanitizers slow the tick tenfold; the full stretch runs in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int LONG_RUN_TICKS = 20000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int LONG_RUN_TICKS = 20000;
+#else
+constexpr int LONG_RUN_TICKS = 100000;
+#endif
+#else
+constexpr int LONG_RUN_TICKS = 100000;
+#endif
+
 // Every pond the program produces must load again: save often during a long
 // run that starts from a loaded file, and check each image.
 TEST_F(PoolFile, LoadedPondRunsOnAndEverySaveLoadsAgain) {
@@ -211,7 +230,7 @@ TEST_F(PoolFile, LoadedPondRunsOnAndEverySaveLoadsAgain) {
     start_pond(1230);
     ASSERT_EQ(load(saved), FileLoadingStatusOK);
     ASSERT_EQ(control_time(), saved_time);
-    for (int stretch = 0; stretch < 100; stretch++) {
+    for (int stretch = 0; stretch < LONG_RUN_TICKS / 1000; stretch++) {
         run(1000);
         bytes now = image();
         pool_file_info_type info;
@@ -220,7 +239,7 @@ TEST_F(PoolFile, LoadedPondRunsOnAndEverySaveLoadsAgain) {
         EXPECT_EQ(info.num_swimmers, get_swimmer_count());
         EXPECT_EQ(info.num_food_bits, number_of_food_bits());
     }
-    EXPECT_EQ(control_time(), saved_time + 100000u);
+    EXPECT_EQ(control_time(), saved_time + uint32_t(LONG_RUN_TICKS));
 }
 
 // ---- Refused files.
@@ -310,6 +329,20 @@ TEST_F(PoolFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"NaN part end", [nan](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 2) + 112, nan); },
          FileLoadingStatusDamaged},
         {"NaN part length", [nan](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 1) + 68, nan); },
+         FileLoadingStatusDamaged},
+        {"part end far from its root",  // mate choice would measure a body 500 units long
+         [](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 2) + 112, rdf(f, part_at(s, 2) + 112) + 500); },
+         FileLoadingStatusDamaged},
+        {"midpoint off its segment",
+         [](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 1) + 108, rdf(f, part_at(s, 1) + 108) + 3); },
+         FileLoadingStatusDamaged},
+        {"part length 30", [](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 1) + 68, 30.0f); },
+         FileLoadingStatusDamaged},
+        {"part mass 200", [](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 2) + 76, 200.0f); },
+         FileLoadingStatusDamaged},
+        {"body mass 0", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 60, 0.0f); },
+         FileLoadingStatusDamaged},
+        {"total length 0", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 56, 0.0f); },
          FileLoadingStatusDamaged},
         {"huge position", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 72, 3e38f); },
          FileLoadingStatusDamaged},
