@@ -1,5 +1,7 @@
 #include "tools/font_sheet.h"
 
+#include <cstdio>
+
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "tools/png_output.h"
 
@@ -9,6 +11,7 @@ constexpr int GLYPHS_PER_ROW = 16;
 constexpr int CELL_WIDTH = 32;
 constexpr int CELL_HEIGHT = 34;
 constexpr int MARGIN = 16;
+constexpr int ROW_LABEL_WIDTH = 40;
 
 // The palette entry nearest to the given brightness extreme.
 int brightest_color(bool brightest)
@@ -59,12 +62,18 @@ bool write_font_sheet(const char* name, int width, int height)
     for (int code = 32; code < 128; code++) {
         const int column = (code - 32) % GLYPHS_PER_ROW;
         const int row = (code - 32) / GLYPHS_PER_ROW;
-        const double x = MARGIN + column * CELL_WIDTH;
+        const double x = MARGIN + ROW_LABEL_WIDTH + column * CELL_WIDTH;
         const double baseline = height - MARGIN - 14 - row * CELL_HEIGHT;
-        // A faint baseline tick shows where each glyph stands.
+        if (column == 0) {
+            char label[8];
+            std::snprintf(label, sizeof label, "%d", code);
+            color(faint);
+            text_at(MARGIN, baseline, label);
+        }
+        // A faint mark under the deepest descender shows each glyph's cell.
         color(faint);
-        move2(x, baseline);
-        draw2(x + 12, baseline);
+        move2(x, baseline - 9);
+        draw2(x + 12, baseline - 9);
         color(ink);
         const char glyph[2] = {static_cast<char>(code), '\0'};
         text_at(x, baseline, glyph);

@@ -13,6 +13,7 @@
 #include "control/control.h"
 #include "environment/food.h"
 #include "environment/pond.h"
+#include "interface/interface.h"
 #include "observation/microscope.h"
 #include "observation/stats.h"
 #include "persistence/save_load.h"
@@ -127,6 +128,8 @@ void show_progress(uint32_t done, uint32_t total)
 // before drawing, so a final snapshot leaves the run before it untouched.
 void apply_picture_view(const sim_options_type* options)
 {
+    // A picture of the pond, not of the greeting: as after the first click.
+    switch_title(0);
     if (!options->global_view && !options->view_given) {
         return;
     }
