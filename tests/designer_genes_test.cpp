@@ -231,7 +231,8 @@ TEST(DesignerGenes, ADesignerPopulationMixesAllThirteenDesignsEvenly) {
         create_designer_creature_genes(static_cast<DesignerGene>(d), &dna);
         known.push_back(signature(dna));
     }
-    ASSERT_EQ(std::set<std::tuple<int, int, int, int>>(known.begin(), known.end()).size(), known.size());
+    const std::set<std::tuple<int, int, int, int>> distinct(known.begin(), known.end());
+    ASSERT_EQ(distinct.size(), known.size());
 
     constexpr int POPULATION = 1300;
     int count[NUM_DESIGNER_GENES] = {};

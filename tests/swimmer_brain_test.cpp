@@ -116,7 +116,9 @@ TEST(SwimmerBrainFood, NearestBitIsChosenOnlyWithinViewAndInFrontOfTheWall) {
         s.brain.state = LOOKING_FOR_FOOD;
         choose_nearest_visible_food_bit(0);
         EXPECT_EQ(s.brain.state == PURSUING_FOOD, c.chosen) << c.name;
-        if (c.chosen) EXPECT_EQ(s.brain.chosen_food_bit, 0) << c.name;
+        if (c.chosen) {
+            EXPECT_EQ(s.brain.chosen_food_bit, 0) << c.name;
+        }
     }
 }
 

@@ -312,7 +312,9 @@ TEST(SwimmerMating, NothingHappensWithoutAValidLivingMateOrRoom) {
         const int free_slot = c.living < 2 ? 2 : c.living;
         EXPECT_EQ(ss::number_of_swimmers, before + (c.born ? 1u : 0u)) << c.name;
         EXPECT_EQ(pursuer.energy, c.born ? 40.0f : 80.0f) << c.name;
-        if (free_slot < MAX_SWIMMERS) EXPECT_EQ(ss::swimmer[free_slot].alive != 0, c.born) << c.name;
+        if (free_slot < MAX_SWIMMERS) {
+            EXPECT_EQ(ss::swimmer[free_slot].alive != 0, c.born) << c.name;
+        }
     }
 }
 

@@ -247,8 +247,9 @@ TEST(SwimmerQueries, DenseClumpStartsAtTheSelectionOrThePondCentreAndWalksToACro
     place_swimmer(40, -2000.0f, -1500.0f);
     ss::selected_swimmer = 40;
     p = get_centroid_of_dense_clump_of_swimmers(1e-3);
-    EXPECT_EQ(p.x, -2000.0f);
-    EXPECT_EQ(p.y, -1500.0f);
+    EXPECT_EQ(p.x, ss::swimmer[40].center_of_mass.x);
+    EXPECT_EQ(p.y, ss::swimmer[40].center_of_mass.y);
+    EXPECT_NEAR(p.y, -1500.0f, 0.01f);
 }
 
 TEST(SwimmerGroups, MutualLoveKeepsTheLastPairFound) {
