@@ -10,6 +10,7 @@
 
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
+#include "environment/food.h"
 #include "environment/pond.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
@@ -84,6 +85,7 @@ protected:
         ss::selected_swimmer = -1;
         ss::grabbed_swimmer = -1;
         set_swimmer_group(SwimmerGroupKindNull);
+        set_food_bit_count(0);
         initialize_pond();
         set_window_size(600, 400);
         initialize_microscope();
@@ -397,8 +399,14 @@ TEST_F(MicroscopeTest, ActivityFollowsTheCrowdInViewOrSnapsToAClump) {
     EXPECT_LT(std::hypot(m.center.x - crowd.x, m.center.y - crowd.y), 513.0 + 250.0);
 }
 
+void racing_for(int s, int bit) {
+    ss::swimmer[s].brain.state = PURSUING_FOOD;
+    ss::swimmer[s].brain.chosen_food_bit = bit;
+}
+
 TEST_F(MicroscopeTest, GroupStylesFollowTheGroupChosenWithTheStyle) {
-    // A mutual pair (3, 7) and a one-way triangle 10 -> 11 -> 12 -> 10.
+    // A mutual pair (3, 7), a one-way triangle 10 -> 11 -> 12 -> 10, and two
+    // swimbots racing for food bit 0.
     add_swimbot(3, 100, 0);
     add_swimbot(7, 300, 200);
     courting(3, 7);
@@ -409,20 +417,30 @@ TEST_F(MicroscopeTest, GroupStylesFollowTheGroupChosenWithTheStyle) {
     courting(10, 11);
     courting(11, 12);
     courting(12, 10);
+    food_bit_type bit{};
+    bit.alive = 1;
+    bit.radius = 2.0;
+    bit.position = {1000, -1000};
+    set_food_data(0, &bit);
+    set_food_bit_count(1);
+    add_swimbot(20, 1100, -1000);
+    add_swimbot(21, 1000, -700);
+    racing_for(20, 0);
+    racing_for(21, 0);
 
     struct Case {
         MicroscopeAutotrackingStyle style;
-        int found;
         float focus_x, focus_y, target;
     };
     const Case cases[] = {
-        {MicroscopeAutotrackingStyleMutualLove, 1, 200, 100, 1.5f * 200},
-        {MicroscopeAutotrackingStyleLoveTriangle, 1, -1600.0f / 3, -500, 1.5f * 300},
+        {MicroscopeAutotrackingStyleMutualLove, 200, 100, 1.5f * 200},  // equal spans
+        {MicroscopeAutotrackingStyleLoveTriangle, -1600.0f / 3, -500, 1.5f * 300},
+        {MicroscopeAutotrackingStyleResources, 1050, -850, 1.5f * 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         put(view_at(0, 0, 1000, MicroscopeAutotrackingStyleNull));
-        EXPECT_EQ(set_microscope_autotracking_style(c.style), c.found);
+        EXPECT_EQ(set_microscope_autotracking_style(c.style), 1);
         compute_microscope();
         microscope_type m = state();
         EXPECT_NEAR(m.autotracking_focus.x, c.focus_x, 1e-3);
@@ -430,11 +448,14 @@ TEST_F(MicroscopeTest, GroupStylesFollowTheGroupChosenWithTheStyle) {
         EXPECT_NEAR(m.center.x, c.focus_x * 0.048, 1e-2);
         EXPECT_NEAR(m.size, 1000 - (1000 - c.target) * 0.01, 1e-3);
     }
+}
 
-    // Nobody races for food: the style is kept, reported as not found, and idle.
+TEST_F(MicroscopeTest, GroupStyleWithNoGroupIsKeptButIdle) {
+    add_swimbot(3, 100, 0);
+    courting(3, 4);  // a one-sided courtship is no pair
     put(view_at(500, 500, 1000, MicroscopeAutotrackingStyleNull));
-    EXPECT_EQ(set_microscope_autotracking_style(MicroscopeAutotrackingStyleResources), 0);
-    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleResources);
+    EXPECT_EQ(set_microscope_autotracking_style(MicroscopeAutotrackingStyleMutualLove), 0);
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleMutualLove);
     ticks(5);
     EXPECT_EQ(state().center.x, 500.0f);
     EXPECT_EQ(state().timer, 25);
