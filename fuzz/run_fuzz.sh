@@ -11,7 +11,8 @@ build_dir=$1
 run_seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The library gets coverage counters too, so the fuzzer sees into the loader.
+CC=clang CXX=clang++ CFLAGS=-fsanitize=fuzzer-no-link CXXFLAGS=-fsanitize=fuzzer-no-link cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTIDEMARL_FUZZ=ON -DTIDEMARL_SANITIZE=ON -DTIDEMARL_GUI=OFF >/dev/null
 cmake --build "$build_dir" --target pool_file_fuzz -j2
 
