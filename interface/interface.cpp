@@ -9,14 +9,17 @@
 
 namespace {
 
-interface_type the_interface = [] {
+interface_type interface_at_start_up()
+{
     interface_type i{};
     i.mate_screen.attraction = SIMILAR_COLOR_ATTRACTION;
     i.help_screen.page = 1;
     i.file_screen.loading_status = FileLoadingStatusNull;
     i.file_screen.file_action = FileActionNull;
     return i;
-}();
+}
+
+interface_type the_interface = interface_at_start_up();
 
 float mapped_mouse_cursor_x_ = 0.0f;
 float mapped_mouse_cursor_y_ = 0.0f;
@@ -296,7 +299,8 @@ void initialize_message_screen(float w, float h)
 
 void reopen_screens(const interface_type& before);
 
-void set_interface_geometry()
+// At start-up every screen begins closed; on a resize the open ones stay open.
+void set_interface_geometry(bool keep_open_screens)
 {
     const interface_type before = the_interface;
     get_graphics_window_size(&window_width_, &window_height_);
@@ -334,7 +338,7 @@ void set_interface_geometry()
     Wexo_put_this_button_to_the_right_of_that_button(BUTTON_INFO, BUTTON_STATS, 0.5f * h);
     Wexo_put_this_button_to_the_right_of_that_button(BUTTON_SWIMBOT, BUTTON_INFO, 0.5f * h);
 
-    reopen_screens(before);
+    if (keep_open_screens) reopen_screens(before);
 }
 
 void enable_buttons_of_open_file_screen() { enable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK); }
@@ -428,6 +432,11 @@ void show_help_page_buttons()
 
 void initialize_interface()
 {
+    // Everything as in a freshly started program but the title.
+    const int32_t showing_title = the_interface.showing_title;
+    the_interface = interface_at_start_up();
+    the_interface.showing_title = showing_title;
+
     file_screen_type& f = the_interface.file_screen;
     f.file_action = FileActionNull;
     f.file_number = 0;
@@ -439,12 +448,12 @@ void initialize_interface()
 
     Wexo_initialize_buttons();
     Wexo_set_number_of_buttons(INTERFACE_NUMBER_OF_BUTTONS);
-    set_interface_geometry();
+    set_interface_geometry(false);
     mapped_mouse_cursor_x_ = 0.0f;
     mapped_mouse_cursor_y_ = 0.0f;
 }
 
-void notify_interface_size_change() { set_interface_geometry(); }
+void notify_interface_size_change() { set_interface_geometry(true); }
 
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
 {
