@@ -327,3 +327,47 @@ TEST(SwimmerMating, TheLowestDeadSlotIsReused) {
     ss::swimmer[17].alive = 0;
     EXPECT_EQ(reincarnate_dead_swimmer(), 17);
 }
+
+TEST(SwimmerPond, CourtshipRunsUnderACriterionAndNeverWithoutOne) {
+    for (Attraction_criterion criterion : {NO_ATTRACTION, LONG_ATTRACTION}) {
+        Wexo_restart_random_stream();
+        initialize_pond();
+        initialize_swimmer_pond_world();
+        initialize_food_pond_world();
+        initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+        initialize_food();
+        set_attraction_criterion(criterion);
+
+        int most_pursuing = 0;
+        int meals = 0;
+        for (int tick = 0; tick < 600; ++tick) {
+            compute_pond();
+            compute_all_swimmers();
+            compute_food();
+            int pursuing = 0;
+            for (int i = 0; i < MAX_SWIMMERS; ++i) {
+                if (ss::swimmer[i].alive && ss::swimmer[i].brain.state == PURSUING_MATE) ++pursuing;
+            }
+            if (pursuing > most_pursuing) most_pursuing = pursuing;
+        }
+        int offspring = 0;
+        int alive = 0;
+        for (int i = 0; i < MAX_SWIMMERS; ++i) {
+            if (!ss::swimmer[i].alive) continue;
+            ++alive;
+            offspring += ss::swimmer[i].num_offspring_as_pursuer;
+            meals += ss::swimmer[i].num_food_bits_eaten;
+        }
+        EXPECT_EQ(alive, get_swimmer_count()) << int(criterion);
+        if (criterion == NO_ATTRACTION) {
+            EXPECT_EQ(most_pursuing, 0);
+            EXPECT_EQ(offspring, 0);
+            EXPECT_LE(get_swimmer_count(), 200);
+        } else {
+            EXPECT_GT(most_pursuing, 0);
+        }
+        // Eating, swimming, birth and death only move energy around.
+        const double total = pond_energy_level() + FOOD_BIT_ENERGY * number_of_food_bits() + measure_swimmer_energy();
+        EXPECT_NEAR(total, POND_ENERGY_BUDGET, 1.0) << int(criterion) << " meals " << meals;
+    }
+}
