@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# End-to-end tests of the desktop program in a real window under Xvfb: real
+# clicks, drags and keys through xdotool, and checks of what a person would
+# see (screenshot pixels) and of the files on disk.
+set -euo pipefail
+
+BUILD=$(cd "${1:?usage: gui_test.sh BUILD_DIR}" && pwd)
+APP="$BUILD/tidemarl"
+OUT="$BUILD/gui-artifacts"
+rm -rf "$OUT"; mkdir -p "$OUT"
+WORK=$(mktemp -d)
+export SDL_VIDEODRIVER=x11
+# Leaks inside the X11 and GL libraries are not ours; keep the other checks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
+X_PID= WM_PID= APP_PID= WID= W= H=
+current=setup
+
+die() {
+    echo "FAIL [$current]: $*" >&2
+    if [ -n "$WID" ]; then import -window "$WID" -depth 8 "$OUT/failure-$current.png" 2>/dev/null || true; fi
+    [ -f "$OUT/app.log" ] && sed 's/^/  app| /' "$OUT/app.log" >&2
+    echo "screenshots kept in $OUT" >&2
+    exit 1
+}
+cleanup() {
+    for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# --- the display ------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" & X_PID=$!
+for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
+[ -s "$OUT/display" ] || die "Xvfb did not start"
+export DISPLAY=":$(cat "$OUT/display")"
+xset r off 2>/dev/null || true
+openbox >"$OUT/wm.log" 2>&1 & WM_PID=$!
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+# --- helpers ----------------------------------------------------------------
+start_app() {  # start the program in directory $1
+    ( cd "$1" && exec "$APP" ) >"$OUT/app.log" 2>&1 & APP_PID=$!
+    WID=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tidemarl version 3' | head -1) || die "no window"
+    xdotool windowactivate --sync "$WID" 2>/dev/null || true
+    read_size
+    sleep 0.5
+}
+read_size() {
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    W=$WIDTH; H=$HEIGHT
+}
+close_app() {
+    wmctrl -i -c "$WID"
+    for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$APP_PID" 2>/dev/null && die "the program did not exit after its window was closed"
+    local rc=0; wait "$APP_PID" || rc=$?
+    APP_PID= WID=
+    [ "$rc" -eq 0 ] || die "the program exited with $rc"
+}
+# Interface frame (x 0..1 rightwards, y 0..1 upwards) to window pixels.
+px() { awk -v f="$1" -v n="$W" 'BEGIN{printf "%d", f*n}'; }
+py() { awk -v f="$1" -v n="$H" 'BEGIN{printf "%d", (1-f)*n}'; }
+click() { xdotool mousemove --sync --window "$WID" "$(px "$1")" "$(py "$2")" click 1; }
+key() { xdotool key --window "$WID" "$@"; }
+shot() { import -window "$WID" -depth 8 "$OUT/$1.png"; }
+pixel() {  # prints "r g b" at frame point
+    local hex
+    hex=$(import -window "$WID" -crop "1x1+$(px "$1")+$(py "$2")" -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -1)
+    [ -n "$hex" ] || { echo "0 0 0"; return; }
+    echo "$((16#${hex:1:2})) $((16#${hex:3:2})) $((16#${hex:5:2}))"
+}
+near() {  # near "r g b" R G B: within 8 per channel (5-5-5 expansion)
+    local a=($1)
+    awk -v r="${a[0]}" -v g="${a[1]}" -v b="${a[2]}" -v R="$2" -v G="$3" -v B="$4" \
+        'BEGIN{exit !((r-R)^2<=81 && (g-G)^2<=81 && (b-B)^2<=81)}'
+}
+wait_until() {  # wait_until SECONDS description command...
+    local t=$1 what=$2; shift 2
+    local end=$((SECONDS + t))
+    while ! "$@"; do
+        [ $SECONDS -ge $end ] && die "timed out waiting for $what"
+        sleep 0.1
+    done
+}
+# A screen's panel shows at a frame point free of text: its plain grey.
+panel_at() { near "$(pixel "$1" "$2")" "$3" "$4" "$5"; }
+grey19_at() { panel_at "$1" "$2" 153 153 146; }
+grey20_at() { panel_at "$1" "$2" 183 183 176; }
+not_grey19_at() { ! grey19_at "$1" "$2"; }
+not_grey20_at() { ! grey20_at "$1" "$2"; }
+# Share of bright pixels in a frame rectangle (x1 y1 x2 y2, y upwards).
+bright_share() {
+    local x1 y1 x2 y2
+    x1=$(px "$1"); y1=$(py "$4"); x2=$(px "$3"); y2=$(py "$2")
+    import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
+        convert - -colorspace gray -threshold 62% -format '%[fx:mean]' info:
+}
+# Share of pixels near one colour in a frame rectangle.
+color_share() {
+    local x1 y1 x2 y2
+    x1=$(px "$1"); y1=$(py "$4"); x2=$(px "$3"); y2=$(py "$2")
+    import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
+        convert - -fill white -fuzz 4% -opaque "rgb($5,$6,$7)" -fill black +opaque white \
+            -colorspace gray -format '%[fx:mean]' info:
+}
+gt() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a > b)}'; }
+lt() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a < b)}'; }
+file_int() { python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<'+sys.argv[3], d, int(sys.argv[2]))[0])" "$@"; }
+microscope_field() {  # file, offset within the 56-byte microscope record at the end
+    python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<f', d, len(d)-56+int(sys.argv[2]))[0])" "$1" "$2"
+}
+mtime() { stat -c %Y.%N "$1" 2>/dev/null || echo 0; }
+changed_since() { [ "$(mtime "$1")" != "$2" ]; }
+
+# Frame positions of the buttons and of plain panel spots.
+POOL="0.085 0.97"; LOVE="0.24 0.97"; STATS="0.395 0.97"; INFO="0.55 0.97"
+VIEW="0.91 0.046"; VIEW_FACE="0.86 0.036"
+FILE_SPOT="0.12 0.55"; MATE_SPOT="0.115 0.5"; STATS_SPOT="0.115 0.5"; HELP_SPOT="0.16 0.5"; VIEW_SPOT="0.215 0.5"
+FILE_OK="0.29 0.265"; FILE_CANCEL="0.212 0.142"
+save_box() { echo "0.421 $(awk -v n="$1" 'BEGIN{print 0.48 - (n-1)*0.045}')"; }
+load_box() { echo "0.703 $(awk -v n="$1" 'BEGIN{print 0.48 - (n-1)*0.045}')"; }
+# A screen's panel grows for 7 ticks before its buttons work.
+settle() { sleep 0.4; }
+open_file_screen() { click $POOL; wait_until 5 "the file screen" grey19_at $FILE_SPOT; settle; }
+save_to() {  # save_to N: save the pond to pool_N.tdm through the file screen
+    local f="$DIR/pool_$1.tdm" before; before=$(mtime "$f")
+    open_file_screen
+    click $(save_box "$1"); click $FILE_OK
+    wait_until 10 "pool_$1.tdm to be written" changed_since "$f" "$before"
+    wait_until 5 "the file screen to close" not_grey19_at $FILE_SPOT
+}
+
+# --- 1. first start: the title over a living pond; a click hides it ---------
+current=first-start
+DIR="$WORK/pond"; mkdir -p "$DIR"
+start_app "$DIR"
+shot title
+title_bright=$(bright_share 0.1 0.45 0.6 0.9)
+gt "$title_bright" 0.01 || die "no title text over the pond (bright share $title_bright)"
+sleep 1; shot title-later
+moved=$(compare -metric AE "$OUT/title.png" "$OUT/title-later.png" null: 2>&1 || true)
+gt "${moved%% *}" 0 || die "the pond does not move"
+click 0.7 0.6
+sleep 0.5
+after=$(bright_share 0.1 0.45 0.6 0.9)
+lt "$after" "$(awk -v t="$title_bright" 'BEGIN{print t/4}')" || die "a click did not hide the title ($title_bright -> $after)"
+
+# --- 2. each menu button opens its screen, and its own button closes it ----
+current=menus
+open_file_screen; shot file-screen; click $FILE_CANCEL; wait_until 5 "file screen to close" not_grey19_at $FILE_SPOT
+click $LOVE; wait_until 5 "the mate screen" grey19_at $MATE_SPOT; settle; shot mate-screen
+click 0.80 0.245; wait_until 5 "mate screen to close" not_grey19_at $MATE_SPOT
+click $STATS; wait_until 5 "the stats screen" grey19_at $STATS_SPOT; settle; sleep 0.5; shot stats-screen
+click 0.19 0.135; wait_until 5 "stats screen to close" not_grey19_at $STATS_SPOT
+click $INFO; wait_until 5 "the help screen" grey20_at $HELP_SPOT; settle; shot help-screen
+click 0.248 0.143; wait_until 5 "help screen to close" not_grey20_at $HELP_SPOT
+click $VIEW; wait_until 5 "the view screen" grey19_at $VIEW_SPOT; settle; shot view-screen
+click 0.298 0.143; wait_until 5 "view screen to close" not_grey19_at $VIEW_SPOT
+
+# --- 3. Escape closes everything and hides the view controls ---------------
+current=escape
+face=$(pixel $VIEW_FACE)
+open_file_screen
+key Escape
+wait_until 5 "Escape to close the file screen" not_grey19_at $FILE_SPOT
+sleep 0.3
+hidden() { ! near "$(pixel $VIEW_FACE)" $face; }
+wait_until 5 "the view controls to hide" hidden
+open_file_screen; click $FILE_CANCEL
+shown() { near "$(pixel $VIEW_FACE)" $face; }
+wait_until 5 "the view controls to come back" shown
+
+# --- 4. the mate screen changes what the swimbots court by ------------------
+current=mate-criterion
+click $LOVE; wait_until 5 "the mate screen" grey19_at $MATE_SPOT; settle
+click 0.523 0.452          # "Short"
+click 0.80 0.245           # OK
+wait_until 5 "mate screen to close" not_grey19_at $MATE_SPOT
+save_to 1
+[ "$(file_int "$DIR/pool_1.tdm" 8 i)" = 9 ] || die "criterion in pool_1.tdm is $(file_int "$DIR/pool_1.tdm" 8 i), not short (9)"
+swimbots=$(file_int "$DIR/pool_1.tdm" 12 i)
+size=$(stat -c %s "$DIR/pool_1.tdm")
+food=$(( (size - 44216 - 1840 * swimbots) / 40 ))
+[ $((44216 + 1840 * swimbots + 40 * food)) -eq "$size" ] || die "pool_1.tdm has an impossible size $size"
+
+# --- 5. load pool_1.tdm; a missing file shows its message ------------------
+current=load
+open_file_screen
+click $(load_box 1); click $FILE_OK
+wait_until 5 "the file screen to close after loading" not_grey19_at $FILE_SPOT
+open_file_screen
+click $(load_box 2); click $FILE_OK
+sleep 0.5
+grey19_at $FILE_SPOT || die "the file screen closed although pool_2.tdm is missing"
+shot missing-file
+message=$(bright_share 0.39 0.25 0.88 0.33)
+gt "$message" 0.01 || die "no missing-file message ($message)"
+before=$(compare -metric AE "$OUT/missing-file.png" "$OUT/missing-file.png" null: 2>&1 || true)
+click $FILE_CANCEL; wait_until 5 "file screen to close" not_grey19_at $FILE_SPOT
+
+# --- 6. help pages forward and back, with buttons and keys -----------------
+current=help
+HELP_TEXT="0.17 0.2 0.83 0.82"
+help_crop() { local x1 y1 x2 y2; x1=$(px 0.17); y1=$(py 0.82); x2=$(px 0.83); y2=$(py 0.2)
+    import -window "$WID" -crop "$((x2-x1))x$((y2-y1))+$x1+$y1" -depth 8 "$OUT/$1.png"; }
+same() { [ "$(compare -metric AE "$OUT/$1.png" "$OUT/$2.png" null: 2>&1 | awk '{print $1}')" = 0 ]; }
+click $INFO; wait_until 5 "the help screen" grey20_at $HELP_SPOT; settle; sleep 0.3
+help_crop page1
+click 0.717 0.143; sleep 0.3; help_crop page2          # "Next Page"
+same page1 page2 && die "Next Page did not turn the page"
+key Next; sleep 0.3; help_crop page3
+same page2 page3 && die "Page Down did not turn the page"
+key Prior; sleep 0.3; help_crop page2-again
+same page2 page2-again || die "Page Up did not go back to the previous page"
+click 0.479 0.143; sleep 0.3; help_crop page1-again     # "Last Page"
+same page1 page1-again || die "Last Page did not go back to the first page"
+click 0.248 0.143; wait_until 5 "help screen to close" not_grey20_at $HELP_SPOT
+
+# --- 7. the view moves: arrows, zoom keys and buttons, dragging water ------
+current=view
+click $VIEW; wait_until 5 "the view screen" grey19_at $VIEW_SPOT; settle
+click 0.40 0.775           # "View the Whole Pool": autotracking off
+wait_until 5 "view screen to close" not_grey19_at $VIEW_SPOT
+for _ in 1 2 3 4 5 6 7 8; do key equal; done
+sleep 0.3; save_to 3
+size0=$(microscope_field "$DIR/pool_3.tdm" 8); x0=$(microscope_field "$DIR/pool_3.tdm" 16); y0=$(microscope_field "$DIR/pool_3.tdm" 20)
+lt "$size0" 8000 || die "the zoom keys did not zoom in (size $size0)"
+for _ in 1 2 3 4 5; do key Right; done
+sleep 0.3; save_to 3
+x1=$(microscope_field "$DIR/pool_3.tdm" 16)
+gt "$x1" "$x0" || die "the right arrow key did not move the view right ($x0 -> $x1)"
+xdotool mousemove --sync --window "$WID" "$(px 0.87)" "$(py 0.10)" mousedown 1; sleep 0.6; xdotool mouseup 1
+sleep 0.3; save_to 3
+size1=$(microscope_field "$DIR/pool_3.tdm" 8)
+lt "$size1" "$size0" || die "holding the zoom-in button did not zoom in ($size0 -> $size1)"
+xdotool mousemove --sync --window "$WID" "$(px 0.87)" "$(py 0.18)" mousedown 1; sleep 0.6; xdotool mouseup 1
+sleep 0.3; save_to 3
+x2=$(microscope_field "$DIR/pool_3.tdm" 16)
+lt "$x2" "$x1" || die "holding the left arrow button did not move the view left ($x1 -> $x2)"
+y_before=$(microscope_field "$DIR/pool_3.tdm" 20)
+xdotool mousemove --sync --window "$WID" "$(px 0.6)" "$(py 0.35)" mousedown 1
+for f in 0.4 0.45 0.5 0.55 0.6 0.65; do xdotool mousemove --sync --window "$WID" "$(px 0.6)" "$(py $f)"; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.3; save_to 3
+y_after=$(microscope_field "$DIR/pool_3.tdm" 20)
+[ "$y_after" != "$y_before" ] || die "dragging the water did not move the view"
+
+# --- 8. resizing keeps drawing at the new size -----------------------------
+current=resize
+xdotool windowsize --sync "$WID" 800 300
+sleep 0.5; read_size
+[ "$W" = 800 ] && [ "$H" = 300 ] || die "window is ${W}x$H after resize"
+wait_until 5 "the view controls at the new size" shown
+shot resized
+[ "$(identify -format '%wx%h' "$OUT/resized.png")" = 800x300 ] || die "screenshot is not 800x300"
+
+# --- 9. closing writes the recovery file; the next start goes on from it ----
+current=restart
+close_app
+[ -f "$DIR/recent_pool_version_3.tdm" ] || die "closing did not write recent_pool_version_3.tdm"
+tick1=$(file_int "$DIR/recent_pool_version_3.tdm" 4 I)
+[ "$(file_int "$DIR/recent_pool_version_3.tdm" 8 i)" = 9 ] || die "the recovery file lost the criterion"
+start_app "$DIR"
+sleep 1
+close_app
+tick2=$(file_int "$DIR/recent_pool_version_3.tdm" 4 I)
+[ "$tick2" -gt "$tick1" ] || die "the tick counter did not go on ($tick1 -> $tick2)"
+
+# --- 10. a recovery file of another version opens the file screen ----------
+current=wrong-version
+python3 -c "import sys; p=sys.argv[1]; d=bytearray(open(p,'rb').read()); d[0:4]=(2).to_bytes(4,'little'); open(p,'wb').write(d)" \
+    "$DIR/recent_pool_version_3.tdm"
+start_app "$DIR"
+wait_until 5 "the file screen at start-up" grey19_at $FILE_SPOT
+shot wrong-version
+yellow=$(color_share 0.38 0.16 0.95 0.33 255 255 0)
+gt "$yellow" 0.005 || die "no wrong-version message ($yellow)"
+close_app
+[ "$(file_int "$DIR/recent_pool_version_3.tdm.bad" 0 i)" = 2 ] || die "the refused recovery file was not kept aside"
+[ "$(file_int "$DIR/recent_pool_version_3.tdm" 0 i)" = 3 ] || die "exit did not write a new recovery file"
+
+echo "gui_test: all checks passed (screenshots in $OUT)"
