@@ -1,0 +1,377 @@
+// The drawing of the interface: panels, check marks, the file screen's
+// messages, the title, the help pages and the statistics graph, read back
+// from the back buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "Wexo_Graphics/Wexo_buttons.h"
+#include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/show_help.h"
+#include "display/show_interface.h"
+#include "display/show_stats.h"
+#include "interface/about.h"
+#include "interface/interface.h"
+#include "observation/stats.h"
+
+namespace {
+
+constexpr int W = 1000;
+constexpr int H = 500;
+constexpr int BACKGROUND = 27;
+
+window_type the_window{W, H, nullptr, nullptr};
+
+using pixel_set = std::set<std::pair<int, int>>;
+
+int px(float fx) { return static_cast<int>(fx * W); }
+int py(float fy) { return static_cast<int>(H - fy * H); }
+
+uint16_t pixel(float fx, float fy)
+{
+    return get_back_buffer_pixels()[py(fy) * get_back_buffer_width() + px(fx)];
+}
+
+// Pixels of one colour inside a region of the interface frame.
+pixel_set pixels_of(int color_index, float left, float bottom, float right, float top)
+{
+    pixel_set s;
+    const uint16_t want = get_color_pixel(color_index);
+    for (int y = py(top); y <= py(bottom) && y < H; y++) {
+        for (int x = px(left); x <= px(right) && x < W; x++) {
+            if (y >= 0 && x >= 0 && get_back_buffer_pixels()[y * W + x] == want) s.insert({x, y});
+        }
+    }
+    return s;
+}
+
+void draw_frame()
+{
+    color(BACKGROUND);
+    clear();
+    show_interface();
+}
+
+void open_fully(void (*switch_screen)(int))
+{
+    switch_screen(1);
+    for (int i = 0; i < 7; i++) compute_interface();
+}
+
+class ShowInterface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        the_window = {W, H, nullptr, nullptr};
+        ginit(&the_window);
+        Wexo_set_up_back_buffer(&the_window);
+        resize_viewport(&the_window);
+        initialize_interface();
+        switch_title(0);
+    }
+};
+
+TEST_F(ShowInterface, EachScreenIsARaisedPanelOfItsColourThatGrowsWhileOpening)
+{
+    struct case_type {
+        void (*switch_screen)(int);
+        int panel_color;
+        float x, y;        // a plain spot of the open panel
+        float corner_x, corner_y;  // near a corner: covered only once grown
+    };
+    const case_type cases[] = {
+        {switch_file_screen, 19, 0.88f, 0.12f, 0.89f, 0.11f},
+        {switch_stats_screen, 19, 0.88f, 0.12f, 0.11f, 0.11f},
+        {switch_help_screen, 20, 0.84f, 0.11f, 0.16f, 0.89f},
+        {switch_view_screen, 19, 0.78f, 0.12f, 0.21f, 0.89f},
+        {switch_mate_screen, 19, 0.88f, 0.21f, 0.11f, 0.79f},
+        {switch_message_screen, 19, 0.68f, 0.42f, 0.31f, 0.59f},
+    };
+    for (const case_type& c : cases) {
+        initialize_interface();
+        c.switch_screen(1);
+        compute_interface();
+        draw_frame();
+        EXPECT_EQ(pixel(c.corner_x, c.corner_y), get_color_pixel(BACKGROUND)) << c.panel_color;
+        for (int i = 0; i < 6; i++) compute_interface();
+        draw_frame();
+        EXPECT_EQ(pixel(c.x, c.y), get_color_pixel(c.panel_color));
+        EXPECT_EQ(pixel(c.corner_x, c.corner_y), get_color_pixel(c.panel_color));
+        c.switch_screen(0);
+        draw_frame();
+        EXPECT_EQ(pixel(c.x, c.y), get_color_pixel(BACKGROUND));
+    }
+}
+
+TEST_F(ShowInterface, TheMessageScreenLiesOverEveryOtherScreen)
+{
+    open_fully(switch_help_screen);
+    open_fully(switch_message_screen);
+    draw_frame();
+    EXPECT_EQ(pixel(0.65f, 0.45f), get_color_pixel(19));  // not the help panel's 20
+    EXPECT_FALSE(pixels_of(1, 0.3f, 0.5f, 0.7f, 0.58f).empty());  // its two lines
+}
+
+// The region where a box's check mark falls, and nothing else in colour 16.
+pixel_set check_mark_pixels(uint16_t box)
+{
+    const float l = Wexo_button_left(box);
+    const float b = Wexo_button_bottom(box);
+    return pixels_of(16, l, b, l + 0.055f, b + 0.048f);
+}
+
+TEST_F(ShowInterface, TheMateScreenTicksExactlyTheBoxOfTheCriterion)
+{
+    struct case_type {
+        Attraction_criterion criterion;
+        uint16_t box;
+    };
+    const case_type cases[] = {
+        {SIMILAR_COLOR_ATTRACTION, 37}, {BIG_ATTRACTION, 39},   {HYPER_ATTRACTION, 40},
+        {LONG_ATTRACTION, 41},          {STRAIGHT_ATTRACTION, 42}, {OPPOSITE_COLOR_ATTRACTION, 38},
+        {SMALL_ATTRACTION, 43},         {STILL_ATTRACTION, 44}, {SHORT_ATTRACTION, 45},
+        {CROOKED_ATTRACTION, 46},
+    };
+    open_fully(switch_mate_screen);
+    for (const case_type& c : cases) {
+        set_mate_attraction_setting_in_interface(c.criterion);
+        draw_frame();
+        for (uint16_t box = 37; box <= 46; box++) {
+            EXPECT_EQ(!check_mark_pixels(box).empty(), box == c.box)
+                << "criterion " << int(c.criterion) << " box " << box;
+        }
+    }
+}
+
+TEST_F(ShowInterface, AFileCheckMarkNeedsBothAnActionAndAFileNumber)
+{
+    struct case_type {
+        FileAction action;
+        int number;
+        int box;  // -1: none
+    };
+    const case_type cases[] = {
+        {FileActionSave, 1, 26}, {FileActionSave, 4, 29}, {FileActionLoad, 1, 30}, {FileActionLoad, 3, 32},
+        {FileActionSave, 0, -1}, {FileActionLoad, -1, -1}, {FileActionNull, 2, -1}, {FileActionLoad, 5, -1},
+    };
+    open_fully(switch_file_screen);
+    for (const case_type& c : cases) {
+        set_interface_file_IO_action(c.action, c.number);
+        draw_frame();
+        for (int box = 26; box <= 33; box++) {
+            EXPECT_EQ(!check_mark_pixels(static_cast<uint16_t>(box)).empty(), box == c.box)
+                << int(c.action) << " " << c.number << " box " << box;
+        }
+    }
+}
+
+TEST_F(ShowInterface, EveryLoadingStatusShowsItsOwnMessageBesideOK)
+{
+    open_fully(switch_file_screen);
+    const float x0 = Wexo_button_right(BUTTON_FILE_OK) + 0.02f;
+    const float y0 = Wexo_button_bottom(BUTTON_FILE_OK);
+    struct case_type {
+        FileLoadingStatus status;
+        int message_color;  // -1: no message
+    };
+    const case_type cases[] = {
+        {FileLoadingStatusNull, -1},         {FileLoadingStatusOK, -1},
+        {FileLoadingStatusCantFindFile, 1},  {FileLoadingStatusWrongVersion, 7},
+        {FileLoadingStatusDamaged, 1},       {FileLoadingStatusSaveFailed, 1},
+    };
+    std::set<pixel_set> messages;
+    for (const case_type& c : cases) {
+        set_interface_file_loading_status(c.status);
+        draw_frame();
+        const pixel_set white = pixels_of(1, x0, y0 - 0.06f, 0.89f, y0 + 0.06f);
+        const pixel_set yellow = pixels_of(7, x0, y0 - 0.06f, 0.89f, y0 + 0.06f);
+        EXPECT_EQ(white.empty(), c.message_color != 1) << int(c.status);
+        EXPECT_EQ(yellow.empty(), c.message_color != 7) << int(c.status);
+        if (c.message_color == 1) messages.insert(white);
+    }
+    EXPECT_EQ(messages.size(), 3u);  // three different texts
+}
+
+TEST_F(ShowInterface, TheFileScreenShowsOnlyItsFramesWhileGrowing)
+{
+    switch_file_screen(1);
+    set_interface_file_IO_action(FileActionSave, 2);
+    for (int i = 0; i < 6; i++) compute_interface();
+    draw_frame();
+    // Sunken frames are drawn in 20 and 18 on the 19 panel; no text, no label.
+    EXPECT_FALSE(pixels_of(20, 0.1f, 0.1f, 0.9f, 0.9f).empty());
+    EXPECT_TRUE(pixels_of(0, 0.15f, 0.2f, 0.85f, 0.85f).empty());
+    EXPECT_TRUE(pixels_of(37, 0.1f, 0.1f, 0.9f, 0.9f).empty());
+    compute_interface();
+    draw_frame();
+    EXPECT_FALSE(pixels_of(0, 0.15f, 0.2f, 0.85f, 0.85f).empty());  // the file names
+    EXPECT_FALSE(pixels_of(37, 0.15f, 0.7f, 0.7f, 0.85f).empty());  // "Primordial Pool"
+    EXPECT_FALSE(check_mark_pixels(27).empty());
+}
+
+TEST_F(ShowInterface, TheTitleIsDrawnOverTheHelpScreen)
+{
+    open_fully(switch_help_screen);
+    const auto title_line = [] { return pixels_of(1, 0.12f, 0.755f, 0.35f, 0.80f); };
+    draw_frame();
+    EXPECT_TRUE(title_line().empty());
+    switch_title(1);
+    draw_frame();
+    EXPECT_FALSE(title_line().empty());  // "TIDEMARL"
+    // The black shadow of the first line sits on the pond left of the panel.
+    EXPECT_FALSE(pixels_of(0, 0.12f, 0.79f, 0.15f, 0.83f).empty());
+}
+
+TEST_F(ShowInterface, AHeldArrowButtonStaysVisible)
+{
+    switch_microscope_screen(1);
+    const vector_2D_type c = Wexo_button_center(BUTTON_MOVE_UP);
+    ASSERT_EQ(compute_button_states(px(c.x), py(c.y), 2), BUTTON_MOVE_UP);
+    draw_frame();
+    const Wexo_button_type* b = Wexo_get_button(BUTTON_MOVE_UP);
+    EXPECT_FALSE(pixels_of(1, b->left - 0.01f, b->bottom - 0.01f, b->right, b->top).empty());
+}
+
+TEST_F(ShowInterface, EveryHelpPageFitsItsLinesAndNumbersItsSections)
+{
+    for (int page = 1; page <= NUMBER_OF_HELP_PAGES; page++) {
+        int count = 0;
+        const help_line_type* lines = get_help_page_lines(page, &count);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_GT(count, 1) << page;
+        int previous = 0;
+        for (int i = 0; i < count; i++) {
+            EXPECT_LE(std::strlen(lines[i].text), 49u) << page << ": " << lines[i].text;
+            EXPECT_GT(lines[i].line, previous) << page;
+            EXPECT_LE(lines[i].line, 15) << page;
+            previous = lines[i].line;
+            for (const char* p = lines[i].text; *p; p++) EXPECT_TRUE(*p >= 32 && *p < 127) << page;
+        }
+        if (page == NUMBER_OF_HELP_PAGES) {
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(lines[0].line, 14);
+            EXPECT_EQ(lines[1].line, 15);
+            EXPECT_EQ(lines[0].color, 0);
+            continue;
+        }
+        EXPECT_EQ(lines[0].line, page == 1 ? 3 : 2) << page;
+        EXPECT_EQ(lines[0].color, 1) << page;
+        const std::string heading = lines[0].text;
+        const bool numbered = page >= 10 && page <= 23;
+        EXPECT_EQ(heading.rfind(std::to_string(page) + " ", 0) == 0, numbered) << heading;
+        for (int i = 1; i < count; i++) EXPECT_EQ(lines[i].color, 0) << page;
+    }
+    int count = 5;
+    EXPECT_EQ(get_help_page_lines(0, &count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(get_help_page_lines(25, &count), nullptr);
+}
+
+TEST_F(ShowInterface, HelpTextAppearsOnlyOnceTheScreenHasOpened)
+{
+    const auto text = [] { return pixels_of(0, 0.17f, 0.2f, 0.8f, 0.86f); };
+    switch_help_screen(1);
+    for (int i = 0; i < 6; i++) compute_interface();
+    draw_frame();
+    EXPECT_TRUE(text().empty());
+    compute_interface();
+    draw_frame();
+    EXPECT_FALSE(text().empty());
+
+    // The closing page: the counter at the top and two lines at the foot.
+    for (int i = 1; i < NUMBER_OF_HELP_PAGES; i++) forward_help_screen();
+    draw_frame();
+    const float T = 0.9f;
+    const auto line_y = [T](int n) { return T - 0.03f - 0.04f * static_cast<float>(n + 1); };
+    EXPECT_FALSE(pixels_of(0, 0.17f, line_y(0) - 0.005f, 0.5f, line_y(0) + 0.03f).empty());
+    EXPECT_TRUE(pixels_of(0, 0.17f, line_y(13) + 0.01f, 0.56f, line_y(1) + 0.03f).empty());
+    EXPECT_TRUE(pixels_of(1, 0.17f, line_y(13) + 0.01f, 0.56f, line_y(1) + 0.03f).empty());
+    EXPECT_FALSE(pixels_of(0, 0.17f, line_y(15) - 0.005f, 0.8f, line_y(14) + 0.03f).empty());
+}
+
+TEST_F(ShowInterface, TheWindowTitleNamesTheProgramAndFitsItsBuffer)
+{
+    EXPECT_STREQ(TIDEMARL_WINDOW_TITLE, "Tidemarl version 3 (tidemarl.org)");
+    EXPECT_LE(sizeof(TIDEMARL_WINDOW_TITLE), 40u);
+}
+
+// A record with a rising swimbot count and a falling food count.
+statistics_type graph_record(int counter, uint32_t time)
+{
+    statistics_type r{};
+    r.counter = counter;
+    r.time = time;
+    for (int i = 0; i < STATS_NUM_SAMPLES; i++) {
+        r.swimmer_count[i] = 200 + i / 2;
+        r.food_count[i] = 1000 - i / 3;
+    }
+    return r;
+}
+
+class ShowStats : public ShowInterface {
+protected:
+    void draw_graph(const statistics_type& r)
+    {
+        color(BACKGROUND);
+        clear();
+        show_interface();
+        display_statistics_graphics(&r);
+    }
+};
+
+TEST_F(ShowStats, LinesNeedTwoSamplesAndFollowTheCounts)
+{
+    open_fully(switch_stats_screen);
+    // The graph area below the labels, right of the Cancel button's white dot.
+    const auto white = [] { return pixels_of(1, 0.27f, 0.12f, 0.9f, 0.75f); };
+    const auto green = [] { return pixels_of(3, 0.27f, 0.12f, 0.9f, 0.75f); };
+    for (int counter : {0, 1}) {
+        draw_graph(graph_record(counter, 100));
+        EXPECT_TRUE(white().empty()) << counter;
+        EXPECT_TRUE(green().empty()) << counter;
+    }
+    draw_graph(graph_record(500, 50000));
+    EXPECT_FALSE(white().empty());
+    EXPECT_FALSE(green().empty());
+    // 200 swimbots at the left edge stand at 0.14 of the height; nothing
+    // is drawn right of sample 500 (x = 0.1 + 0.5 x 0.8).
+    EXPECT_FALSE(pixels_of(1, 0.1f, 0.19f, 0.104f, 0.23f).empty());
+    EXPECT_TRUE(pixels_of(1, 0.51f, 0.12f, 0.9f, 0.75f).empty());
+    // The drop shadow to the lower left.
+    EXPECT_EQ(pixel(0.06f, 0.3f), get_color_pixel(0));
+    EXPECT_EQ(pixel(0.5f, 0.07f), get_color_pixel(0));
+}
+
+TEST_F(ShowStats, LabelsShowTheNewestSampleAndSurviveABadCounter)
+{
+    open_fully(switch_stats_screen);
+    draw_graph(graph_record(700, 150000));
+    EXPECT_STREQ(get_stats_time_label(), "time 150000");
+    EXPECT_STREQ(get_stats_swimmer_count_label(), "550 swimbots");
+    EXPECT_STREQ(get_stats_food_count_label(), "767 food bits");
+
+    draw_graph(graph_record(5000, 1));
+    EXPECT_STREQ(get_stats_swimmer_count_label(), "699 swimbots");
+    draw_graph(graph_record(-7, 1));
+    EXPECT_STREQ(get_stats_swimmer_count_label(), "200 swimbots");
+}
+
+TEST_F(ShowStats, TheGraphIsDrawnOnlyWhileTheScreenShowsIt)
+{
+    initialize_statistics();
+    compute_statistics(1);
+    color(BACKGROUND);
+    clear();
+    show_statistics();
+    EXPECT_EQ(pixel(0.06f, 0.3f), get_color_pixel(BACKGROUND));
+
+    open_fully(switch_stats_screen);
+    compute_statistics(1);
+    show_statistics();
+    EXPECT_EQ(pixel(0.06f, 0.3f), get_color_pixel(0));
+}
+
+}  // namespace
