@@ -11,18 +11,30 @@ namespace {
 constexpr double START_DISK_RADIUS = 1600.0;
 constexpr float NEWCOMER_ENERGY = 50.0f;
 
-void give_birth_to_newcomer(int s)
+// A living swimbot's record: a valid body to overwrite, since the record
+// setter checks what it is handed.
+int living_template()
+{
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        if (swimmer_record(s)->alive) {
+            return s;
+        }
+    }
+    return -1;
+}
+
+void give_birth_to_newcomer(int s, int template_slot)
 {
     swimmer_type record;
-    get_swimmer_data_for_saving_file(s, &record);
+    get_swimmer_data_for_saving_file(template_slot, &record);
     randomize_genes(&record.dna);
-    record.alive = 0;
     set_swimmer_data(s, &record);
 
     double x = 0.0;
     double y = 0.0;
     Wexo_get_random_location_in_disk(0.0, 0.0, START_DISK_RADIUS, &x, &y);
     const float orientation = Wexo_random_angle();
+    // Birth expresses the new genome and resets everything the template gave.
     a_swimmer_is_born(s, static_cast<float>(x), static_cast<float>(y), orientation, NEWCOMER_ENERGY);
 
     // Grown, like a starting population, so the cost is that of adults.
@@ -41,10 +53,15 @@ void give_birth_to_newcomer(int s)
 void fill_pond_for_stress(int count)
 {
     assert(count >= 1 && count < MAX_SWIMMERS);
+    const int template_slot = living_template();
+    assert(template_slot >= 0);
+    if (template_slot < 0) {
+        return;
+    }
     for (int s = 0; s < MAX_SWIMMERS; s++) {
         const bool alive = swimmer_record(s)->alive != 0;
         if (s < count && !alive) {
-            give_birth_to_newcomer(s);
+            give_birth_to_newcomer(s, template_slot);
         } else if (s >= count && alive) {
             kill_swimmer(s);
         }

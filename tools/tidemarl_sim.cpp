@@ -47,6 +47,8 @@ const char* status_reason(FileLoadingStatus status)
 int print_file_info(const char* name)
 {
     static pool_file_info_type info;
+    // The reader checks a file's pond against the running one's geometry.
+    initialize_pond();
     const bool valid = read_pool_file_info(name, &info);
     if (!valid) {
         switch (info.status) {

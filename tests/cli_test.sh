@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# End-to-end checks of tidemarl-sim: argument errors, repeatable runs, pool
+# files, pictures, and one very long run. Usage: cli_test.sh BUILD_DIR
+# TIDEMARL_LONG_TICKS sets the length of the long run (default 200000).
+set -u
+
+BUILD=$(cd "$1" && pwd)
+SIM="$BUILD/tidemarl-sim"
+LONG_TICKS=${TIDEMARL_LONG_TICKS:-200000}
+WORK=$(mktemp -d /tmp/tidemarl_cli_XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Width and height of a PNG, from its IHDR chunk.
+png_size() {
+    local signature
+    signature=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
+    [ "$signature" = "89504e470d0a1a0a" ] || { echo "not-a-png"; return; }
+    local w h
+    w=$(od -An -tu1 -j16 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+    h=$(od -An -tu1 -j20 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+    echo "${w}x${h}"
+}
+
+# ---- Bad arguments: exit 2, one line on stderr, nothing written ----
+bad_cases=(
+    "--seed 1000"
+    "--seed -1"
+    "--seed 4x"
+    "--ticks -5"
+    "--ticks"
+    "--start sideways"
+    "--criterion pretty"
+    "--report 0"
+    "--size 0x10"
+    "--size 600"
+    "--size 9000x10"
+    "--view 1,2"
+    "--view 0,0,-3"
+    "--view nan,0,100"
+    "--view 0,0,100 --global-view"
+    "--snapshot-every 10"
+    "--snapshot-dir frames"
+    "--stress 1000"
+    "--stress 0"
+    "--load some.tdm --stress 10"
+    "--load some.tdm --start humanoid"
+    "--info some.tdm --ticks 5"
+    "--frobnicate"
+    "stray"
+)
+for args in "${bad_cases[@]}"; do
+    rm -rf bad && mkdir bad && cd bad || exit 1
+    # shellcheck disable=SC2086
+    "$SIM" --csv out.csv --save out.tdm --snapshot out.png $args >../out.txt 2>../err.txt
+    rc=$?
+    cd ..
+    [ "$rc" -eq 2 ] || fail "'$args' exited $rc, not 2"
+    [ "$(wc -l <err.txt)" -eq 1 ] || fail "'$args' did not give exactly one line of error: $(cat err.txt)"
+    [ ! -s out.txt ] || fail "'$args' wrote to stdout"
+    [ -z "$(ls -A bad)" ] || fail "'$args' wrote files: $(ls -A bad)"
+done
+
+"$SIM" --help >help.txt || fail "--help failed"
+grep -q -- "--stress" help.txt && grep -qi "benchmarks only" help.txt || fail "--help does not document --stress as for benchmarks"
+grep -q -- "--snapshot-every" help.txt && grep -q "different course" help.txt || fail "--help does not warn that frames change the run"
+
+# ---- The same seed gives the same run; different seeds differ ----
+"$SIM" --seed 11 --ticks 3000 --csv a.csv --quiet || fail "seed 11 run failed"
+"$SIM" --seed 11 --ticks 3000 --csv b.csv --quiet || fail "second seed 11 run failed"
+"$SIM" --seed 12 --ticks 3000 --csv c.csv --quiet || fail "seed 12 run failed"
+cmp -s a.csv b.csv || fail "two runs of seed 11 wrote different CSV"
+cmp -s a.csv c.csv && fail "seeds 11 and 12 wrote the same CSV"
+[ "$(head -1 a.csv)" = "tick,food_count,swimbot_count,mean_efficiency,food_energy,mean_offspring,swimbot_energy,pond_energy,total_energy" ] ||
+    fail "CSV header: $(head -1 a.csv)"
+[ "$(wc -l <a.csv)" -eq 31 ] || fail "3000 ticks should give 30 samples, got $(($(wc -l <a.csv) - 1))"
+[ "$(sed -n 2p a.csv | cut -d, -f1)" = "100" ] || fail "first sample not at tick 100"
+
+# A seed chosen from the clock is printed and repeats the run.
+"$SIM" --ticks 500 --csv d.csv >d.txt || fail "run without --seed failed"
+seed=$(sed -n 's/^seed \([0-9]*\)$/\1/p' d.txt)
+[ -n "$seed" ] || fail "the chosen seed was not printed"
+"$SIM" --seed "$seed" --ticks 500 --csv e.csv --quiet
+cmp -s d.csv e.csv || fail "--seed $seed did not repeat the run that printed it"
+
+# A final snapshot does not change the run before it.
+"$SIM" --seed 11 --ticks 3000 --csv f.csv --snapshot f.png --quiet || fail "run with snapshot failed"
+cmp -s a.csv f.csv || fail "a final --snapshot changed the run"
+
+# The criterion is applied and reported.
+"$SIM" --seed 3 --ticks 200 --report 100 --criterion short >r.txt || fail "--criterion run failed"
+[ "$(grep -c '^tick .* criterion short$' r.txt)" -eq 2 ] || fail "report lines: $(cat r.txt)"
+"$SIM" --seed 3 --ticks 200 --csv g.csv --criterion short --quiet
+cmp -s a.csv g.csv && fail "--criterion changed nothing"
+
+# ---- Pool files: save, info, load continues the tick ----
+"$SIM" --seed 5 --ticks 400 --save p.tdm --quiet || fail "--save run failed"
+"$SIM" --info p.tdm >info.txt || fail "--info of a saved pond failed"
+grep -q '^tick: 400$' info.txt || fail "--info: $(cat info.txt)"
+grep -q '^version: 3$' info.txt || fail "--info shows no version 3"
+"$SIM" --load p.tdm --ticks 250 --save q.tdm --csv q.csv --quiet || fail "--load run failed"
+"$SIM" --info q.tdm | grep -q '^tick: 650$' || fail "a loaded pond did not continue its tick"
+[ "$(sed -n 2p q.csv | cut -d, -f1)" = "500" ] || fail "first sample after the load not at tick 500"
+"$SIM" --load p.tdm --criterion hyper --ticks 0 --save h.tdm --quiet
+"$SIM" --info h.tdm | grep -q '^criterion: hyper$' || fail "--criterion after --load not saved"
+
+"$SIM" --info missing.tdm >m.txt
+[ $? -eq 1 ] || fail "--info of a missing file did not exit 1"
+grep -q "missing" m.txt || fail "--info of a missing file: $(cat m.txt)"
+head -c 1000 p.tdm >short.tdm
+"$SIM" --info short.tdm >s.txt
+[ $? -eq 1 ] && grep -q "damaged" s.txt || fail "--info of a truncated file: $(cat s.txt)"
+printf '\002\000\000\000' >old.tdm
+"$SIM" --info old.tdm | grep -q "version 2" || fail "--info of a version 2 file"
+"$SIM" --load short.tdm --save never.tdm --quiet 2>load_err.txt
+[ $? -eq 1 ] || fail "--load of a damaged file did not exit 1"
+[ ! -e never.tdm ] || fail "a failed --load still saved"
+
+# ---- Pictures ----
+"$SIM" --seed 2 --ticks 50 --snapshot s.png --size 320x240 --quiet || fail "--snapshot failed"
+[ "$(png_size s.png)" = "320x240" ] || fail "--snapshot size: $(png_size s.png)"
+"$SIM" --seed 2 --ticks 50 --snapshot v.png --view 100,-200,400 --quiet || fail "--view snapshot failed"
+"$SIM" --seed 2 --ticks 50 --snapshot w.png --global-view --quiet || fail "--global-view snapshot failed"
+[ "$(png_size w.png)" = "600x500" ] || fail "default picture size: $(png_size w.png)"
+cmp -s v.png w.png && fail "--view and --global-view drew the same picture"
+"$SIM" --seed 2 --ticks 30 --snapshot-every 10 --snapshot-dir frames --quiet || fail "time-lapse failed"
+[ "$(ls frames | tr '\n' ' ')" = "frame_000001.png frame_000002.png frame_000003.png " ] ||
+    fail "time-lapse frames: $(ls frames)"
+"$SIM" --font-sheet font.png --size 640x480 || fail "--font-sheet failed"
+[ "$(png_size font.png)" = "640x480" ] || fail "font sheet size: $(png_size font.png)"
+"$SIM" --seed 2 --ticks 1 --snapshot /nonexistent/dir/x.png --quiet 2>/dev/null
+[ $? -eq 1 ] || fail "an unwritable snapshot did not exit 1"
+
+# ---- Starts and the benchmark ----
+for kind in designer humanoid; do
+    "$SIM" --seed 4 --start $kind --ticks 300 >k.txt || fail "--start $kind failed"
+    grep -q '^done: 300 ticks run, tick 300; ' k.txt || fail "--start $kind summary: $(cat k.txt)"
+done
+"$SIM" --seed 4 --stress 999 --ticks 20 --bench >bench.txt || fail "--stress run failed"
+grep -q '^bench: 20 ticks in .* ticks per second, .* microseconds per tick' bench.txt || fail "bench line: $(cat bench.txt)"
+swimmers=$(sed -n 's/^done: .*; \([0-9]*\) swimbots,.*/\1/p' bench.txt)
+[ -n "$swimmers" ] && [ "$swimmers" -ge 990 ] || fail "--stress 999 left $swimmers swimbots"
+
+# ---- A very long run: generations come and go, the energy budget holds ----
+"$SIM" --seed 42 --ticks "$LONG_TICKS" --csv long.csv >long.txt || fail "long run failed"
+births=$(sed -n 's/^done: .*; \([0-9]*\) births, \([0-9]*\) deaths;.*/\1/p' long.txt)
+deaths=$(sed -n 's/^done: .*; \([0-9]*\) births, \([0-9]*\) deaths;.*/\2/p' long.txt)
+alive=$(sed -n 's/^done: .*; \([0-9]*\) swimbots,.*/\1/p' long.txt)
+[ "${births:-0}" -gt 200 ] && [ "${deaths:-0}" -gt 200 ] && [ "${alive:-0}" -gt 0 ] ||
+    fail "long run: births ${births:-?}, deaths ${deaths:-?}, alive ${alive:-?}"
+awk -F, -v ticks="$LONG_TICKS" '
+    NR > 1 {
+        rows++
+        if ($9 < 69999.5 || $9 > 70000.5) { print "total energy " $9 " at tick " $1; bad = 1 }
+        parts = $5 + $7 + $8 - $9
+        if (parts < -0.5 || parts > 0.5) { print "parts do not add up at tick " $1; bad = 1 }
+    }
+    END {
+        if (rows != int(ticks / 100)) { print rows " samples"; bad = 1 }
+        exit bad
+    }' long.csv || fail "long run CSV breaks the energy budget"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all tidemarl-sim checks passed"
