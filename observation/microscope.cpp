@@ -15,6 +15,7 @@ namespace {
 constexpr float TRACKING_SIZE = 513.0f;
 constexpr unsigned REQUERY_TICKS = 10;
 constexpr unsigned MOST_LOVED_REQUERY_TICKS = 30;
+constexpr int MAX_GROUP_MEMBERS = 6;
 
 microscope_type microscope;
 rectangle_type pond_edge;
@@ -151,7 +152,7 @@ void track_group() {
     float box_bottom = pond_edge.top;
     float box_top = pond_edge.bottom;
     int count = 0;
-    int members = group.num_swimmers < 6 ? group.num_swimmers : 6;
+    int members = group.num_swimmers < MAX_GROUP_MEMBERS ? group.num_swimmers : MAX_GROUP_MEMBERS;
     for (int m = 0; m < members; m++) {
         int id = group.swimmer_ID[m];
         if (id < 0 || id >= MAX_SWIMMERS) continue;
