@@ -3,6 +3,7 @@
 #include "swimbots/swimmers.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "Wexo_Graphics/Wexo_math_tools.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
@@ -341,13 +342,13 @@ const swimmer_type* swimmer_record(int s)
 
 int selected_swimmer_index() { return selected_swimmer; }
 
-// Only the fields the pool file carries; the rest of *out is cleared so that
-// the file's unwritten bytes are zero.
+// Only the fields the pool file carries; the rest of *out, padding included,
+// is cleared so that the file's unwritten bytes are zero.
 void get_swimmer_data_for_saving_file(int s, swimmer_type* out)
 {
     assert(valid_swimmer_index(s) && out != nullptr);
     const swimmer_type& from = swimmer[s];
-    *out = swimmer_type{};
+    std::memset(out, 0, sizeof *out);
     out->age = from.age;
     out->num_parts = from.num_parts;
     out->index = from.index;
