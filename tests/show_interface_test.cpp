@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Wexo_Graphics/Wexo_buttons.h"
+#include "Wexo_Graphics/Wexo_characters.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_help.h"
 #include "display/show_interface.h"
@@ -237,6 +238,7 @@ TEST_F(ShowInterface, AHeldArrowButtonStaysVisible)
 
 TEST_F(ShowInterface, EveryHelpPageFitsItsLinesAndNumbersItsSections)
 {
+    const character_type* font = get_Wexo_character_table();
     for (int page = 1; page <= NUMBER_OF_HELP_PAGES; page++) {
         int count = 0;
         const help_line_type* lines = get_help_page_lines(page, &count);
@@ -248,7 +250,11 @@ TEST_F(ShowInterface, EveryHelpPageFitsItsLinesAndNumbersItsSections)
             EXPECT_GT(lines[i].line, previous) << page;
             EXPECT_LE(lines[i].line, 15) << page;
             previous = lines[i].line;
-            for (const char* p = lines[i].text; *p; p++) EXPECT_TRUE(*p >= 32 && *p < 127) << page;
+            // Every character must be one the stroke font can draw.
+            for (const char* p = lines[i].text; *p; p++) {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                EXPECT_TRUE(c == ' ' || (c < 128 && font[c].num > 0)) << page << ": '" << *p << "' in " << lines[i].text;
+            }
         }
         if (page == NUMBER_OF_HELP_PAGES) {
             EXPECT_EQ(count, 2);
