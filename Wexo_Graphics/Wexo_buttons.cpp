@@ -11,8 +11,9 @@ Wexo_button_type button[MAX_BUTTONS];
 uint16_t number_of_buttons = 0;
 float font_size = 10.0f;
 
-// A held arrow shifts by this share of its own width, so it stays in view.
-constexpr float PRESSED_ARROW_SHIFT = 0.003f;
+// A held arrow sinks by this share of its own width (about 0.003 of the
+// interface frame for the view controls), so it stays in view while held.
+constexpr float PRESSED_ARROW_SHIFT = 0.075f;
 
 void calculate_right_and_top(uint16_t index)
 {
@@ -37,8 +38,8 @@ struct arrow_pass_type {
 void arrow_passes(const Wexo_button_type& b, arrow_pass_type passes[2])
 {
     if (b.state == BUTTON_CURSOR_PRESSING) {
-        passes[0] = {-PRESSED_ARROW_SHIFT, 1};
-        passes[1] = {-PRESSED_ARROW_SHIFT, 1};
+        passes[0] = {-PRESSED_ARROW_SHIFT * b.width, 1};
+        passes[1] = {-PRESSED_ARROW_SHIFT * b.width, 1};
         return;
     }
     passes[0] = {-1.0f * b.width * 0.2f, 0};

@@ -232,8 +232,11 @@ TEST_F(ShowInterface, AHeldArrowButtonStaysVisible)
     const vector_2D_type c = Wexo_button_center(BUTTON_MOVE_UP);
     ASSERT_EQ(compute_button_states(px(c.x), py(c.y), 2), BUTTON_MOVE_UP);
     draw_frame();
+    // White, and shifted by only a small part of the button's size.
     const Wexo_button_type* b = Wexo_get_button(BUTTON_MOVE_UP);
-    EXPECT_FALSE(pixels_of(1, b->left - 0.01f, b->bottom - 0.01f, b->right, b->top).empty());
+    const float slack = 0.1f * b->width;
+    EXPECT_FALSE(pixels_of(1, b->left - slack, b->bottom - slack, b->right, b->top).empty());
+    EXPECT_TRUE(pixels_of(20, b->left - slack, b->bottom - slack, b->right, b->top).empty());
 }
 
 TEST_F(ShowInterface, EveryHelpPageFitsItsLinesAndNumbersItsSections)
