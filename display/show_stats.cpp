@@ -97,17 +97,17 @@ void show_labels()
     char axis[32];
     const float y_axis = bottom - 0.03f * height;
     if (stats.time < 100000) std::snprintf(axis, sizeof axis, "0");
-    else std::snprintf(axis, sizeof axis, "%d", static_cast<int>(stats.time - 100000));
+    else std::snprintf(axis, sizeof axis, "%u", static_cast<unsigned>(stats.time - 100000));
     cmov2(left, y_axis);
     charstr(axis);
     cmov2(left + 0.3f * width, y_axis);
     charstr("-- time --");
-    std::snprintf(axis, sizeof axis, "%6d", stats.time < 100000 ? 100000 : static_cast<int>(stats.time));
+    std::snprintf(axis, sizeof axis, "%6u", stats.time < 100000 ? 100000u : static_cast<unsigned>(stats.time));
     cmov2(left + 0.8f * width, y_axis);
     charstr(axis);
 
     const int newest = newest_sample_index();
-    std::snprintf(time_label, sizeof time_label, "time %d", static_cast<int>(stats.time));
+    std::snprintf(time_label, sizeof time_label, "time %u", static_cast<unsigned>(stats.time));
     std::snprintf(swimmer_count_label, sizeof swimmer_count_label, "%d swimbots", stats.swimmer_count[newest]);
     std::snprintf(food_count_label, sizeof food_count_label, "%d food bits", stats.food_count[newest]);
 

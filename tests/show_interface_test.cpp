@@ -368,6 +368,39 @@ TEST_F(ShowStats, LabelsShowTheNewestSampleAndSurviveABadCounter)
     EXPECT_STREQ(get_stats_swimmer_count_label(), "200 swimbots");
 }
 
+TEST_F(ShowStats, TheTimeAxisSpansTheLastHundredThousandTicks)
+{
+    open_fully(switch_stats_screen);
+    // The screen spans 0.1..0.9 both ways: width and height 0.8.
+    const float y = 0.1f - 0.03f * 0.8f;
+    const auto axis = [y] { return pixels_of(19, 0.0f, y - 0.01f, 1.0f, y + 0.025f); };
+    struct case_type {
+        uint32_t time;
+        const char* start;
+        const char* end;
+    };
+    const case_type cases[] = {{50000, "0", "100000"}, {150000, "50000", "150000"}, {99999, "0", "100000"}};
+    for (const case_type& c : cases) {
+        draw_graph(graph_record(10, c.time));
+        const pixel_set drawn = axis();
+
+        color(BACKGROUND);
+        clear();
+        pushmatrix();
+        ortho2(0.0, 0.5, 0.0, 1.0);  // the interface frame of a 2:1 window
+        color(19);
+        cmov2(0.1f, y);
+        charstr(c.start);
+        cmov2(0.1f + 0.3f * 0.8f, y);
+        charstr("-- time --");
+        cmov2(0.1f + 0.8f * 0.8f, y);
+        charstr(c.end);
+        popmatrix();
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn, axis()) << c.time;
+    }
+}
+
 TEST_F(ShowStats, TheGraphIsDrawnOnlyWhileTheScreenShowsIt)
 {
     initialize_statistics();
