@@ -38,9 +38,7 @@ void running_pond_edges(float* left, float* bottom, float* right, float* top) {
     get_pond_edges(left, bottom, right, top);
 }
 
-bool check_part(int slot, int p, int num_parts, const part_type* part, char* reason, size_t n) {
-    if (!part_color(part->color))
-        return fail(reason, n, "swimmer %d part %d: colour %d outside 8 to 13", slot, p, (int)part->color);
+bool check_part_numbers(int slot, int p, const part_type* part, char* reason, size_t n) {
     // Angles are never wrapped, so only finiteness bounds them.
     if (!is_finite(part->orientation))
         return fail(reason, n, "swimmer %d part %d: orientation is not finite", slot, p);
@@ -54,6 +52,13 @@ bool check_part(int slot, int p, int num_parts, const part_type* part, char* rea
         if (!sane(value)) return fail(reason, n, "swimmer %d part %d: a shape or muscle value is out of range", slot, p);
     if (!sane(part->mid) || !sane(part->end) || !sane(part->old_mid) || !sane(part->old_end))
         return fail(reason, n, "swimmer %d part %d: a position is out of range", slot, p);
+    return true;
+}
+
+bool check_part(int slot, int p, int num_parts, const part_type* part, char* reason, size_t n) {
+    if (!part_color(part->color))
+        return fail(reason, n, "swimmer %d part %d: colour %d outside 8 to 13", slot, p, (int)part->color);
+    if (!check_part_numbers(slot, p, part, reason, n)) return false;
     if (p == ROOT_PART) return true;
     if (!in_range(part->root, 0, p - 1))
         return fail(reason, n, "swimmer %d part %d: root %d is not below the part", slot, p, (int)part->root);
@@ -136,6 +141,10 @@ bool check_swimmer_record(int slot, const swimmer_type* s, char* reason, size_t 
     // Parts past num_parts are never read while the swimbot lives.
     for (int p = 0; p <= s->num_parts; p++)
         if (!check_part(slot, p, s->num_parts, &s->part[p], reason, n)) return false;
+    // Entries past num_parts are not read while this swimbot lives, but a
+    // later birth into the slot starts from their bends and positions.
+    for (int p = s->num_parts + 1; p <= MAX_SWIMMER_PARTS; p++)
+        if (!check_part_numbers(slot, p, &s->part[p], reason, n)) return false;
     for (int p = 1; p <= s->num_parts; p++)
         if (!check_segment(slot, p, s->part, reason, n)) return false;
     // Both divide the physics' sums.

@@ -344,6 +344,13 @@ TEST_F(PoolFile, DamagedFilesAreRefusedAndChangeNothing) {
          FileLoadingStatusDamaged},
         {"total length 0", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 56, 0.0f); },
          FileLoadingStatusDamaged},
+        {"NaN bend in an unused part",  // a later birth in the slot would start from it
+         [nan](bytes& f, const layout_type& l, size_t) {
+             int i = 0;
+             while (l.swimmer[i] == 0 || rd32(f, l.swimmer[i] + 4) == 10) i++;
+             wrf(f, part_at(l.swimmer[i], 10) + 100, nan);
+         },
+         FileLoadingStatusDamaged},
         {"huge position", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 72, 3e38f); },
          FileLoadingStatusDamaged},
         {"food count 2001", [](bytes& f, const layout_type& l, size_t) { wr32(f, l.food_count, 2001); },
@@ -436,7 +443,7 @@ TEST_F(PoolFile, MeaninglessBytesAreIgnored) {
     ignored(s + BRAIN + 24, 8);     // prey and predator
     carried(s + BRAIN + 36, 8);     // mate search index, sizing up
     const int num_parts = int(rd32(good, s + 4));
-    carried(part_at(s, num_parts + 1), 136);
+    carried(part_at(s, num_parts + 1), 56);  // the unused entry's tree and colour
     ignored(l.food[0], 8);          // bud and parent
     ignored(l.food[0] + 25, 3);
     ignored(l.pond + 9, 3);
