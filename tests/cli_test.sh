@@ -154,10 +154,13 @@ deaths=$(sed -n 's/^done: .*; \([0-9]*\) births, \([0-9]*\) deaths;.*/\2/p' long
 alive=$(sed -n 's/^done: .*; \([0-9]*\) swimbots,.*/\1/p' long.txt)
 [ "${births:-0}" -gt 200 ] && [ "${deaths:-0}" -gt 200 ] && [ "${alive:-0}" -gt 0 ] ||
     fail "long run: births ${births:-?}, deaths ${deaths:-?}, alive ${alive:-?}"
+# Each sample is taken before the correction that puts the world back at
+# 70000, so it shows the float rounding of 100 ticks of swimming costs (a few
+# units with the pond near 50000); a lost or doubled food bit would be 50.
 awk -F, -v ticks="$LONG_TICKS" '
     NR > 1 {
         rows++
-        if ($9 < 69999.5 || $9 > 70000.5) { print "total energy " $9 " at tick " $1; bad = 1 }
+        if ($9 < 69975 || $9 > 70025) { print "total energy " $9 " at tick " $1; bad = 1 }
         parts = $5 + $7 + $8 - $9
         if (parts < -0.5 || parts > 0.5) { print "parts do not add up at tick " $1; bad = 1 }
     }
