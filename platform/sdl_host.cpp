@@ -1,5 +1,6 @@
 #include "platform/sdl_host.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "control/control.h"
@@ -12,6 +13,8 @@ constexpr int FIRST_X = 100;
 constexpr int FIRST_Y = 100;
 constexpr int FIRST_OUTER_WIDTH = 600;
 constexpr int FIRST_OUTER_HEIGHT = 500;
+// How long the first placement waits for the window manager's frame.
+constexpr uint32_t FRAME_WAIT_MILLISECONDS = 250;
 
 char szAppName[40] = TIDEMARL_WINDOW_TITLE;
 
@@ -43,28 +46,33 @@ void present(const uint16_t* pixels, int width, int height, void*) {
     SDL_RenderPresent(renderer);
 }
 
-void read_client_size() {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(sdl_window, &width, &height);
+// A minimised window has no client area to draw into.
+void read_client_size(int* width, int* height) {
+    SDL_GetWindowSize(sdl_window, width, height);
     if (SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_MINIMIZED) {
-        width = 0;
-        height = 0;
+        *width = 0;
+        *height = 0;
     }
-    host_window.client_width = width;
-    host_window.client_height = height;
 }
 
-// The first outer size is 600 x 500 with the frame; SDL sizes the client, so
-// take the frame off once the window manager has reported it.
+// The first outer size is 600 x 500 with the frame, but SDL sizes the
+// client, and a window manager reports its frame only after the window is
+// mapped. So wait a moment for the frame after showing, then take it off the
+// size once; where no frame is reported the client keeps 600 x 500.
 void place_first_window() {
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(sdl_window, &top, &left, &bottom, &right) == 0) {
-        int width = FIRST_OUTER_WIDTH - left - right;
-        int height = FIRST_OUTER_HEIGHT - top - bottom;
-        if (width > 0 && height > 0) SDL_SetWindowSize(sdl_window, width, height);
-        SDL_SetWindowPosition(sdl_window, FIRST_X + left, FIRST_Y + top);
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(sdl_window, &top, &left, &bottom, &right) != 0) return;
+        if (top + left + bottom + right > 0) break;
+        if (SDL_GetTicks() - start >= FRAME_WAIT_MILLISECONDS) return;
+        SDL_Delay(5);
     }
+    const int width = FIRST_OUTER_WIDTH - left - right;
+    const int height = FIRST_OUTER_HEIGHT - top - bottom;
+    if (width > 0 && height > 0) SDL_SetWindowSize(sdl_window, width, height);
+    SDL_SetWindowPosition(sdl_window, FIRST_X + left, FIRST_Y + top);
 }
 
 bool create_renderer() {
@@ -73,9 +81,17 @@ bool create_renderer() {
     return renderer != nullptr;
 }
 
-void resized() {
-    read_client_size();
+void resized(int width, int height) {
+    host_window.client_width = width;
+    host_window.client_height = height;
     resize_screen(&host_window);
+}
+
+void resized_to_current_size() {
+    int width = 0;
+    int height = 0;
+    read_client_size(&width, &height);
+    resized(width, height);
 }
 
 void repaint() {
@@ -110,11 +126,17 @@ bool handle_event(const SDL_Event& event) {
             return false;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                // The size the event carries, so the sizes reach the driver in
+                // the order they happened, a size of 0 included.
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    resized(event.window.data1, event.window.data2);
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    resized(0, 0);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    resized();
+                    resized_to_current_size();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     repaint();
@@ -125,6 +147,9 @@ bool handle_event(const SDL_Event& event) {
                     break;
             }
             return true;
+        // Positions stay signed ints: while a button is held SDL captures the
+        // mouse and reports positions beyond the client, negative ones
+        // included, and a drag off the left edge must go on to the left.
         case SDL_MOUSEMOTION:
             move_mouse(event.motion.x, event.motion.y);
             return true;
@@ -169,7 +194,28 @@ uint16_t virtual_key_from_sdl(SDL_Keycode key) {
     }
 }
 
+host_options_type default_host_options() {
+    host_options_type options = {};
+    options.control = default_control_options();
+    options.turn_hook = nullptr;
+    options.user = nullptr;
+    options.max_ticks = 0;
+    return options;
+}
+
+SDL_Window* host_sdl_window() {
+    return sdl_window;
+}
+
 int run_host() {
+    const host_options_type options = default_host_options();
+    return run_host_with(&options);
+}
+
+int run_host_with(const host_options_type* options) {
+    assert(options != nullptr);
+    // SDL's default signal handlers turn SIGINT and SIGTERM into SDL_QUIT, so
+    // an interrupted program still shuts down and saves the pond.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tidemarl: cannot start the window system: %s\n", SDL_GetError());
         return 1;
@@ -178,19 +224,23 @@ int run_host() {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (sdl_window == nullptr || !create_renderer()) {
         std::fprintf(stderr, "tidemarl: cannot open a window: %s\n", SDL_GetError());
+        if (sdl_window != nullptr) SDL_DestroyWindow(sdl_window);
+        sdl_window = nullptr;
         SDL_Quit();
         return 1;
     }
-    host_window.present = present;
-    read_client_size();
-    initialize(&host_window);
+    host_window = {0, 0, present, nullptr};
+    read_client_size(&host_window.client_width, &host_window.client_height);
+    initialize_with_options(&host_window, &options->control);
     SDL_ShowWindow(sdl_window);
     place_first_window();
-    resized();
+    resized_to_current_size();
     repaint();
 
+    uint32_t ticks = 0;
     bool running = true;
     while (running) {
+        if (options->turn_hook != nullptr) options->turn_hook(options->user);
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
             running = handle_event(event);
@@ -198,12 +248,19 @@ int run_host() {
         }
         compute();
         repaint();
+        ticks += 1;
+        if (options->max_ticks != 0 && ticks >= options->max_ticks) running = false;
     }
 
     terminate();
     if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    texture_width = 0;
+    texture_height = 0;
     SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
     SDL_DestroyWindow(sdl_window);
+    sdl_window = nullptr;
     SDL_Quit();
     return 0;
 }
