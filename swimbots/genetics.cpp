@@ -6,8 +6,7 @@
 
 #include "Wexo_Graphics/Wexo_randomizer.h"
 
-void randomize_genes(dna_type* dna)
-{
+void randomize_genes(dna_type* dna) {
     assert(dna != nullptr);
     for (int g = 0; g < NUM_GENES; g++) {
         // r < 1, so the product stays below 256 and truncates to 0..255.
@@ -17,8 +16,7 @@ void randomize_genes(dna_type* dna)
     }
 }
 
-void mate_genes(const dna_type* parent_1, const dna_type* parent_2, dna_type* child)
-{
+void mate_genes(const dna_type* parent_1, const dna_type* parent_2, dna_type* child) {
     assert(parent_1 != nullptr && parent_2 != nullptr && child != nullptr);
     assert(child != parent_1 && child != parent_2);
     const dna_type* current = parent_1;
@@ -37,8 +35,7 @@ void mate_genes(const dna_type* parent_1, const dna_type* parent_2, dna_type* ch
     }
 }
 
-void mutate_gene(uint8_t* gene)
-{
+void mutate_gene(uint8_t* gene) {
     assert(gene != nullptr);
     const float r1 = Wexo_random();
     const float r2 = Wexo_random();
@@ -52,17 +49,10 @@ void mutate_gene(uint8_t* gene)
     *gene = static_cast<uint8_t>(moved & 0xFF);
 }
 
-double gene_normal(uint8_t gene)
-{
-    return gene * (1.0 / 255.0);
-}
+double gene_normal(uint8_t gene) { return gene * (1.0 / 255.0); }
 
-int gene_whole_trait(uint8_t gene, int k, int offset)
-{
-    return static_cast<int>(gene_normal(gene) * k) + offset;
-}
+int gene_whole_trait(uint8_t gene, int k, int offset) { return static_cast<int>(gene_normal(gene) * k) + offset; }
 
-float gene_continuous_trait(uint8_t gene, double span, double minimum)
-{
+float gene_continuous_trait(uint8_t gene, double span, double minimum) {
     return static_cast<float>(gene_normal(gene) * span + minimum);
 }

@@ -34,14 +34,12 @@ constexpr uint32_t EFFICIENCY_PERIOD = 100;
 bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
 
 // (sin, cos) of an angle in degrees: 0 points along +y, 90 along +x.
-vector_2D_type direction_of(float degrees)
-{
+vector_2D_type direction_of(float degrees) {
     const double radians = degrees * DEGREES_TO_RADIANS;
     return {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians))};
 }
 
-void assert_body_indices([[maybe_unused]] const swimmer_type& self)
-{
+void assert_body_indices([[maybe_unused]] const swimmer_type& self) {
     assert(self.num_parts >= MIN_SWIMMER_PARTS && self.num_parts <= MAX_SWIMMER_PARTS);
     for ([[maybe_unused]] int p = 1; p <= self.num_parts; p++) {
         assert(self.part[p].root >= 0 && self.part[p].root < p);
@@ -50,8 +48,7 @@ void assert_body_indices([[maybe_unused]] const swimmer_type& self)
 
 // Sets the muscle clock's speed for this tick; false when the swimbot has
 // outlived its span and has died.
-bool run_muscle_clock(int s)
-{
+bool run_muscle_clock(int s) {
     swimmer_type& self = swimmer[s];
     if (self.age < OLD_AGE) {
         // Strokes come back to full speed gradually after a birth, a meal,
@@ -75,8 +72,7 @@ bool run_muscle_clock(int s)
 
 }  // namespace
 
-void compute_all_swimmers()
-{
+void compute_all_swimmers() {
     get_pond_obstacle(&pond_obstacle);
     for (int s = 0; s < MAX_SWIMMERS; s++) {
         if (swimmer[s].alive) {
@@ -85,8 +81,7 @@ void compute_all_swimmers()
     }
 }
 
-void compute_swimmer(int s)
-{
+void compute_swimmer(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert(self.alive);
@@ -100,8 +95,7 @@ void compute_swimmer(int s)
     compute_physics(s);
 }
 
-float get_moment_adjustment(int s)
-{
+float get_moment_adjustment(int s) {
     assert(valid_swimmer_index(s));
     const swimmer_type& self = swimmer[s];
     float adjustment = 0.0f;
@@ -111,8 +105,7 @@ float get_moment_adjustment(int s)
     return adjustment;
 }
 
-void compute_anatomy(int s)
-{
+void compute_anatomy(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert_body_indices(self);
@@ -163,8 +156,7 @@ void compute_anatomy(int s)
     calculate_center_of_mass(&self);
 }
 
-void calculate_center_of_mass(swimmer_type* body)
-{
+void calculate_center_of_mass(swimmer_type* body) {
     assert(body != nullptr);
     swimmer_type& self = *body;
     self.center_of_mass = {0.0f, 0.0f};
@@ -174,8 +166,7 @@ void calculate_center_of_mass(swimmer_type* body)
     self.center_of_mass = Wexo_scale_2D(self.center_of_mass, 1.0 / self.mass);
 }
 
-void adjust_to_center_of_mass(swimmer_type* body)
-{
+void adjust_to_center_of_mass(swimmer_type* body) {
     assert(body != nullptr);
     swimmer_type& self = *body;
     // Only the current points move: the old ones keep last tick's motion.
@@ -186,8 +177,7 @@ void adjust_to_center_of_mass(swimmer_type* body)
     }
 }
 
-void compute_physics(int s)
-{
+void compute_physics(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     compute_fluid_forces(s);
@@ -203,8 +193,7 @@ void compute_physics(int s)
     }
 }
 
-void compute_fluid_forces(int s)
-{
+void compute_fluid_forces(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert_body_indices(self);
@@ -255,8 +244,7 @@ void compute_fluid_forces(int s)
     }
 }
 
-void compute_boundary_collisions(swimmer_type* body)
-{
+void compute_boundary_collisions(swimmer_type* body) {
     assert(body != nullptr);
     swimmer_type& self = *body;
     vector_2D_type& position = self.position;
@@ -300,8 +288,7 @@ void compute_boundary_collisions(swimmer_type* body)
     }
 }
 
-void compute_obstacle_collisions(swimmer_type* body)
-{
+void compute_obstacle_collisions(swimmer_type* body) {
     assert(body != nullptr);
     swimmer_type& self = *body;
     vector_2D_type ahead_vector = self.velocity;
@@ -314,8 +301,8 @@ void compute_obstacle_collisions(swimmer_type* body)
 
     // Pushed straight off the wall, towards the swimbot's own side of it.
     vector_2D_type push_vector = Wexo_scale_2D(pond_obstacle.normal_perpendicular, WALL_PUSH_SPEED);
-    const double sidedness = Wexo_dot_product_2D(Wexo_difference_2D(self.position, pond_obstacle.end1),
-                                                 pond_obstacle.normal_perpendicular);
+    const double sidedness =
+        Wexo_dot_product_2D(Wexo_difference_2D(self.position, pond_obstacle.end1), pond_obstacle.normal_perpendicular);
     if (sidedness < 0.0) {
         push_vector = Wexo_scale_2D(push_vector, -1.0);
     }

@@ -44,8 +44,7 @@ bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
 
 // Decodes slot s's genome. Every trait is a pure function of its genes, so
 // the values cannot leave their ranges.
-void use_random_phenotype_scheme(int s)
-{
+void use_random_phenotype_scheme(int s) {
     swimmer_type& self = swimmer[s];
     const uint8_t* gene = self.dna.gene;
 
@@ -98,8 +97,7 @@ void use_random_phenotype_scheme(int s)
     assert(self.diet >= DIET_VEGETARIAN && self.diet <= DIET_OMNNIVOROUS);
 }
 
-void assert_part_within_limits([[maybe_unused]] const part_type& part, [[maybe_unused]] int p)
-{
+void assert_part_within_limits([[maybe_unused]] const part_type& part, [[maybe_unused]] int p) {
     assert(part.root >= 0 && part.root < p);
     assert(part.length >= MIN_SWIMMER_PART_LENGTH && part.length <= MAX_SWIMMER_PART_LENGTH);
     assert(part.thickness >= MIN_SWIMMER_PART_THICKNESS && part.thickness <= MAX_SWIMMER_PART_THICKNESS);
@@ -115,16 +113,14 @@ void assert_part_within_limits([[maybe_unused]] const part_type& part, [[maybe_u
 
 }  // namespace
 
-void initialize_swimmer_pond_world()
-{
+void initialize_swimmer_pond_world() {
     get_pond_edges(&pond_edge.left, &pond_edge.bottom, &pond_edge.right, &pond_edge.top);
     pond_edge.width = pond_edge.right - pond_edge.left;
     pond_edge.height = pond_edge.top - pond_edge.bottom;
     get_pond_obstacle(&pond_obstacle);
 }
 
-void initialize_all_swimmers(SwimmerInitialization mode)
-{
+void initialize_all_swimmers(SwimmerInitialization mode) {
     Wexo_initialize_math_tools();
     // Set directly: the mate screen reads the criterion when it next opens.
     attraction = LONG_ATTRACTION;
@@ -172,8 +168,7 @@ void initialize_all_swimmers(SwimmerInitialization mode)
     }
 }
 
-void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
-{
+void a_swimmer_is_born(int s, float x, float y, float orientation, float energy) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     self.num_offspring_as_pursuer = 0;
@@ -201,14 +196,12 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
     compute_energy_efficiency(s, 1);
 }
 
-void express_genotype_as_phenotype(int s)
-{
+void express_genotype_as_phenotype(int s) {
     assert(valid_swimmer_index(s));
     use_random_phenotype_scheme(s);
 }
 
-void initialize_body_attributes(int s)
-{
+void initialize_body_attributes(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     create_swimmer_coloration(s);
@@ -227,8 +220,7 @@ void initialize_body_attributes(int s)
     compute_moment_factors(s);
 }
 
-void create_swimmer_coloration(int s)
-{
+void create_swimmer_coloration(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     const int shift = static_cast<int>(self.color_shift);
@@ -246,8 +238,7 @@ void create_swimmer_coloration(int s)
     }
 }
 
-void compute_moment_factors(int s)
-{
+void compute_moment_factors(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     determine_part_decendents(s);
@@ -264,8 +255,7 @@ void compute_moment_factors(int s)
     }
 }
 
-void determine_part_decendents(int s)
-{
+void determine_part_decendents(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     for (int p = 1; p <= self.num_parts; p++) {
@@ -286,8 +276,7 @@ void determine_part_decendents(int s)
     }
 }
 
-void initialize_brain(brain_type* brain)
-{
+void initialize_brain(brain_type* brain) {
     assert(brain != nullptr);
     brain->state = LOOKING_FOR_MATE;
     brain->mate_search_index = NO_INDEX;
@@ -297,8 +286,7 @@ void initialize_brain(brain_type* brain)
     brain->focus_direction = {1.0f, 0.0f};
 }
 
-int perceived_own_coloration(int s)
-{
+int perceived_own_coloration(int s) {
     assert(valid_swimmer_index(s));
     float best = 0.0f;
     int dominant = RED_PART_COLOR;
@@ -313,8 +301,7 @@ int perceived_own_coloration(int s)
     return dominant;
 }
 
-vector_2D_type position_of_swimmer(int s)
-{
+vector_2D_type position_of_swimmer(int s) {
     assert(valid_swimmer_index(s));
     if (!valid_swimmer_index(s)) {
         return {0.0f, 0.0f};
@@ -322,8 +309,7 @@ vector_2D_type position_of_swimmer(int s)
     return swimmer[s].center_of_mass;
 }
 
-void show_all_swimmers()
-{
+void show_all_swimmers() {
     for (int s = 0; s < MAX_SWIMMERS; s++) {
         if (swimmer[s].alive) {
             display_swimmer_graphics(&swimmer[s]);
@@ -331,8 +317,7 @@ void show_all_swimmers()
     }
 }
 
-const swimmer_type* swimmer_record(int s)
-{
+const swimmer_type* swimmer_record(int s) {
     assert(valid_swimmer_index(s));
     if (!valid_swimmer_index(s)) {
         return nullptr;
@@ -344,8 +329,7 @@ int selected_swimmer_index() { return selected_swimmer; }
 
 // Only the fields the pool file carries; the rest of *out, padding included,
 // is cleared so that the file's unwritten bytes are zero.
-void get_swimmer_data_for_saving_file(int s, swimmer_type* out)
-{
+void get_swimmer_data_for_saving_file(int s, swimmer_type* out) {
     assert(valid_swimmer_index(s) && out != nullptr);
     const swimmer_type& from = swimmer[s];
     std::memset(out, 0, sizeof *out);
@@ -392,8 +376,7 @@ void get_swimmer_data_for_saving_file(int s, swimmer_type* out)
 // The fields the file does not carry (colour shift, centre of mass, diet and
 // three brain fields) keep what the slot held; the centre of mass is rebuilt
 // in the swimbot's next tick.
-void set_swimmer_data(int s, const swimmer_type* in)
-{
+void set_swimmer_data(int s, const swimmer_type* in) {
     assert(valid_swimmer_index(s) && in != nullptr);
     assert(in->num_parts >= MIN_SWIMMER_PARTS && in->num_parts <= MAX_SWIMMER_PARTS);
     assert(in->mouth >= 0 && in->mouth <= in->num_parts);
@@ -439,8 +422,7 @@ void set_swimmer_data(int s, const swimmer_type* in)
     to.brain.focus_direction = brain.focus_direction;
 }
 
-void set_swimmer_slot_empty(int s)
-{
+void set_swimmer_slot_empty(int s) {
     assert(valid_swimmer_index(s));
     swimmer[s].alive = 0;
     if (selected_swimmer == s) {

@@ -1,12 +1,13 @@
 // Genome decoding, random genomes, crossover and mutation: the values each
 // gene expresses, the number and order of draws, and the wrap-around.
+#include "swimbots/genetics.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "swimbots/designer_genes.h"
-#include "swimbots/genetics.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
 
@@ -22,42 +23,41 @@ constexpr int SLOT = 3;
 constexpr int STREAM_LENGTH = 40000;
 float stream[STREAM_LENGTH];
 
-void record_stream()
-{
+void record_stream() {
     Wexo_restart_random_stream();
-    for (int i = 0; i < STREAM_LENGTH; i++) stream[i] = Wexo_random();
+    for (int i = 0; i < STREAM_LENGTH; i++)
+        stream[i] = Wexo_random();
     Wexo_restart_random_stream();
 }
 
 // Restarts the stream and skips the first k values.
-void restart_stream_at(int k)
-{
+void restart_stream_at(int k) {
     Wexo_restart_random_stream();
-    for (int i = 0; i < k; i++) Wexo_random();
+    for (int i = 0; i < k; i++)
+        Wexo_random();
 }
 
 // Index of the stream value that the next draw returns, found by matching a
 // run of values: how many draws an operation took.
-int stream_position_after_draws()
-{
+int stream_position_after_draws() {
     float next[4];
-    for (float& v : next) v = Wexo_random();
+    for (float& v : next)
+        v = Wexo_random();
     for (int i = 0; i + 4 <= STREAM_LENGTH; i++) {
-        if (std::memcmp(next, stream + i, sizeof next) == 0) return i;
+        if (std::memcmp(next, stream + i, sizeof next) == 0)
+            return i;
     }
     return -1;
 }
 
 // A genome of one value everywhere, with a few genes set.
-dna_type genome_of(uint8_t fill)
-{
+dna_type genome_of(uint8_t fill) {
     dna_type dna;
     std::memset(dna.gene, fill, sizeof dna.gene);
     return dna;
 }
 
-const swimmer_type& express(const dna_type& dna, int s = SLOT)
-{
+const swimmer_type& express(const dna_type& dna, int s = SLOT) {
     swimmer[s].dna = dna;
     express_genotype_as_phenotype(s);
     return swimmer[s];
@@ -84,8 +84,7 @@ int root_of_part_2(const swimmer_type& s) { return s.part[2].root; }
 int root_of_part_3(const swimmer_type& s) { return s.part[3].root; }
 int root_of_part_10(const swimmer_type& s) { return s.part[10].root; }
 
-TEST(GeneDecoding, WholeNumberTraitsTruncateSoTheTopValueNeedsGene255)
-{
+TEST(GeneDecoding, WholeNumberTraitsTruncateSoTheTopValueNeedsGene255) {
     // The fill (255) gives ten parts, so the mouth and genital can reach 10.
     const whole_trait_case cases[] = {
         {GeneNumParts, 0, num_parts, 2},
@@ -138,8 +137,7 @@ TEST(GeneDecoding, WholeNumberTraitsTruncateSoTheTopValueNeedsGene255)
     }
 }
 
-TEST(GeneDecoding, MouthAndGenitalScaleWithThePartCount)
-{
+TEST(GeneDecoding, MouthAndGenitalScaleWithThePartCount) {
     dna_type dna = genome_of(0);  // two parts
     dna.gene[GeneMouth] = 127;
     dna.gene[GeneGenital] = 128;
@@ -151,8 +149,7 @@ TEST(GeneDecoding, MouthAndGenitalScaleWithThePartCount)
     EXPECT_EQ(express(dna).mouth, 2);
 }
 
-TEST(GeneDecoding, ContinuousTraitsCoverTheirRangesInclusively)
-{
+TEST(GeneDecoding, ContinuousTraitsCoverTheirRangesInclusively) {
     struct range_case {
         int offset;
         float muscle_type::*muscle_field;
@@ -190,11 +187,11 @@ TEST(GeneDecoding, ContinuousTraitsCoverTheirRangesInclusively)
     dna.gene[GeneFrequency] = 255;
     const swimmer_type& fast = express(dna);
     // One frequency for every part, latent ones included.
-    for (int p = 1; p <= MAX_SWIMMER_PARTS; p++) EXPECT_EQ(fast.part[p].muscle.frequency, MAX_SWIMMER_FREQUENCY);
+    for (int p = 1; p <= MAX_SWIMMER_PARTS; p++)
+        EXPECT_EQ(fast.part[p].muscle.frequency, MAX_SWIMMER_FREQUENCY);
 }
 
-TEST(GeneDecoding, EveryRandomGenomeStaysWithinTheLimits)
-{
+TEST(GeneDecoding, EveryRandomGenomeStaysWithinTheLimits) {
     Wexo_restart_random_stream();
     for (int i = 0; i < 300; i++) {
         dna_type dna;
@@ -216,19 +213,20 @@ TEST(GeneDecoding, EveryRandomGenomeStaysWithinTheLimits)
     }
 }
 
-TEST(RandomGenes, OneDrawPerGeneInOrderCoveringTheWholeByte)
-{
+TEST(RandomGenes, OneDrawPerGeneInOrderCoveringTheWholeByte) {
     record_stream();
     dna_type dna;
     randomize_genes(&dna);
-    for (int g = 0; g < NUM_GENES; g++) EXPECT_EQ(dna.gene[g], static_cast<int>(stream[g] * 256.0f)) << g;
+    for (int g = 0; g < NUM_GENES; g++)
+        EXPECT_EQ(dna.gene[g], static_cast<int>(stream[g] * 256.0f)) << g;
     EXPECT_EQ(stream_position_after_draws(), NUM_GENES);
 
     // 255 turns up about once in 256 genes; 0 and 255 are both reachable.
     int count[256] = {};
     for (int i = 0; i < 1000; i++) {
         randomize_genes(&dna);
-        for (uint8_t gene : dna.gene) count[gene]++;
+        for (uint8_t gene : dna.gene)
+            count[gene]++;
     }
     EXPECT_GT(count[0], 0);
     EXPECT_GT(count[255], 250);
@@ -243,23 +241,23 @@ struct crossover_prediction {
     int draws;
 };
 
-crossover_prediction predict_crossover(int start)
-{
+crossover_prediction predict_crossover(int start) {
     crossover_prediction out = {};
     int k = start;
     bool second = stream[k++] < 0.5f;
     for (int g = 0; g < NUM_GENES; g++) {
-        if (stream[k++] < 0.2f) second = !second;
+        if (stream[k++] < 0.2f)
+            second = !second;
         out.from_parent_2[g] = second;
         out.mutated[g] = stream[k++] < 0.03f;
-        if (out.mutated[g]) k += 3;
+        if (out.mutated[g])
+            k += 3;
     }
     out.draws = k - start;
     return out;
 }
 
-TEST(Crossover, ChildIsARunPatchworkOfItsParentsAndTakesOneDrawPerChanceTest)
-{
+TEST(Crossover, ChildIsARunPatchworkOfItsParentsAndTakesOneDrawPerChanceTest) {
     record_stream();
     const dna_type parent_1 = genome_of(60);
     const dna_type parent_2 = genome_of(190);
@@ -279,7 +277,8 @@ TEST(Crossover, ChildIsARunPatchworkOfItsParentsAndTakesOneDrawPerChanceTest)
                 continue;
             }
             EXPECT_EQ(child.gene[g], expected.from_parent_2[g] ? 190 : 60) << "child " << child_number << " gene " << g;
-            if (g > 0 && expected.from_parent_2[g] != expected.from_parent_2[g - 1]) switches++;
+            if (g > 0 && expected.from_parent_2[g] != expected.from_parent_2[g - 1])
+                switches++;
         }
         start += expected.draws;
     }
@@ -290,8 +289,7 @@ TEST(Crossover, ChildIsARunPatchworkOfItsParentsAndTakesOneDrawPerChanceTest)
     EXPECT_GT(switches, 0);
 }
 
-TEST(Crossover, IdenticalParentsDifferFromTheChildOnlyWhereAMutationHit)
-{
+TEST(Crossover, IdenticalParentsDifferFromTheChildOnlyWhereAMutationHit) {
     record_stream();
     Wexo_restart_random_stream();
     dna_type parent;
@@ -307,8 +305,7 @@ TEST(Crossover, IdenticalParentsDifferFromTheChildOnlyWhereAMutationHit)
     }
 }
 
-TEST(Mutation, MovesByATruncatedProductAndWrapsRoundTheByte)
-{
+TEST(Mutation, MovesByATruncatedProductAndWrapsRoundTheByte) {
     record_stream();
     struct mutation_case {
         uint8_t gene;
@@ -317,12 +314,8 @@ TEST(Mutation, MovesByATruncatedProductAndWrapsRoundTheByte)
         uint8_t expected;
     };
     const mutation_case cases[] = {
-        {250, 20, true, 14},
-        {10, 50, false, 216},
-        {0, 1, false, 255},
-        {77, 0, true, 77},
-        {77, 0, false, 77},
-        {100, 30, true, 130},
+        {250, 20, true, 14}, {10, 50, false, 216}, {0, 1, false, 255},
+        {77, 0, true, 77},   {77, 0, false, 77},   {100, 30, true, 130},
     };
     for (const mutation_case& c : cases) {
         // Find a place in the stream whose three draws give this mutation.
@@ -330,7 +323,8 @@ TEST(Mutation, MovesByATruncatedProductAndWrapsRoundTheByte)
         for (int k = 0; k + 3 < STREAM_LENGTH && at < 0; k++) {
             const float product = stream[k] * stream[k + 1];
             const bool up = stream[k + 2] > 0.5f;
-            if (static_cast<int>(product * 256.0f) == c.amplitude && up == c.up) at = k;
+            if (static_cast<int>(product * 256.0f) == c.amplitude && up == c.up)
+                at = k;
         }
         ASSERT_GE(at, 0) << "no draws for amplitude " << c.amplitude;
         restart_stream_at(at);
@@ -342,12 +336,12 @@ TEST(Mutation, MovesByATruncatedProductAndWrapsRoundTheByte)
     }
 }
 
-TEST(Mutation, WrappingTheFirstGeneTurnsTwoPartsIntoTen)
-{
+TEST(Mutation, WrappingTheFirstGeneTurnsTwoPartsIntoTen) {
     record_stream();
     int at = -1;
     for (int k = 0; k + 3 < STREAM_LENGTH && at < 0; k++) {
-        if (static_cast<int>(stream[k] * stream[k + 1] * 256.0f) == 1 && stream[k + 2] <= 0.5f) at = k;
+        if (static_cast<int>(stream[k] * stream[k + 1] * 256.0f) == 1 && stream[k + 2] <= 0.5f)
+            at = k;
     }
     ASSERT_GE(at, 0);
     dna_type dna = genome_of(0);
@@ -357,7 +351,8 @@ TEST(Mutation, WrappingTheFirstGeneTurnsTwoPartsIntoTen)
     const swimmer_type& s = express(dna);
     EXPECT_EQ(s.num_parts, 10);
     // The latent parts were decoded all along and now belong to the body.
-    for (int p = 3; p <= 10; p++) EXPECT_EQ(s.part[p].length, MIN_SWIMMER_PART_LENGTH);
+    for (int p = 3; p <= 10; p++)
+        EXPECT_EQ(s.part[p].length, MIN_SWIMMER_PART_LENGTH);
 }
 
 }  // namespace

@@ -20,33 +20,31 @@ namespace st = swimmers_state;
 namespace {
 
 // The smallest gene whose root rule gives trunc(10n) = t.
-uint8_t root_gene(int t)
-{
+uint8_t root_gene(int t) {
     for (int g = 0; g < 256; g++) {
-        if (gene_whole_trait(static_cast<uint8_t>(g), 10, 0) == t) return static_cast<uint8_t>(g);
+        if (gene_whole_trait(static_cast<uint8_t>(g), 10, 0) == t)
+            return static_cast<uint8_t>(g);
     }
     return 0;
 }
 
 // The smallest gene that gives a body of n parts.
-uint8_t parts_gene(int n)
-{
+uint8_t parts_gene(int n) {
     for (int g = 0; g < 256; g++) {
-        if (gene_whole_trait(static_cast<uint8_t>(g), 8, 2) == n) return static_cast<uint8_t>(g);
+        if (gene_whole_trait(static_cast<uint8_t>(g), 8, 2) == n)
+            return static_cast<uint8_t>(g);
     }
     return 0;
 }
 
-dna_type random_genome()
-{
+dna_type random_genome() {
     dna_type dna;
     randomize_genes(&dna);
     return dna;
 }
 
 // A genome whose parts stroke hard: amplitudes near the top.
-dna_type stroking_genome(int parts)
-{
+dna_type stroking_genome(int parts) {
     dna_type dna = random_genome();
     dna.gene[GeneNumParts] = parts_gene(parts);
     for (int p = 1; p <= MAX_SWIMMER_PARTS; p++) {
@@ -58,20 +56,19 @@ dna_type stroking_genome(int parts)
 
 class SwimmerBody : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Wexo_restart_random_stream();
         initialize_pond();
         initialize_swimmer_pond_world();
-        for (swimmer_type& s : st::swimmer) s.alive = 0;
+        for (swimmer_type& s : st::swimmer)
+            s.alive = 0;
         st::number_of_swimmers = 0;
         st::selected_swimmer = NO_INDEX;
         st::grabbed_swimmer = NO_INDEX;
     }
 
     swimmer_type& born(int s, const dna_type& dna, float x = 0.0f, float y = 0.0f, float orientation = 0.0f,
-                       float energy = 100.0f)
-    {
+                       float energy = 100.0f) {
         st::swimmer[s].dna = dna;
         a_swimmer_is_born(s, x, y, orientation, energy);
         st::number_of_swimmers += 1;
@@ -80,8 +77,7 @@ protected:
 
     // A grown swimbot at rest: unfolded, then its shape recomputed once more
     // so that no part has moved since the last tick.
-    swimmer_type& grown(int s, const dna_type& dna, float x = 0.0f, float y = 0.0f, float energy = 100.0f)
-    {
+    swimmer_type& grown(int s, const dna_type& dna, float x = 0.0f, float y = 0.0f, float energy = 100.0f) {
         swimmer_type& self = born(s, dna, x, y, 0.0f, energy);
         self.age = 2000;
         compute_anatomy(s);
@@ -96,8 +92,7 @@ protected:
     void empty_pond() { add_to_pond_energy_level(-pond_energy_level()); }
 
     // Moves the pond's wall (and the swimbots' copy of it).
-    void place_wall(vector_2D_type end1, vector_2D_type end2)
-    {
+    void place_wall(vector_2D_type end1, vector_2D_type end2) {
         pond_type pond;
         get_pond_data_for_saving_file(&pond);
         pond.obstacle.end1 = end1;
@@ -109,8 +104,7 @@ protected:
     }
 };
 
-TEST_F(SwimmerBody, FreshPondStartsTwoHundredSwimbotsOfFiftyEach)
-{
+TEST_F(SwimmerBody, FreshPondStartsTwoHundredSwimbotsOfFiftyEach) {
     st::swimmer[500].alive = 1;  // left over from an earlier pond
     st::selected_swimmer = 500;
     st::attraction = SIMILAR_COLOR_ATTRACTION;
@@ -136,7 +130,8 @@ TEST_F(SwimmerBody, FreshPondStartsTwoHundredSwimbotsOfFiftyEach)
         EXPECT_EQ(self.energy, 50.0f);
         EXPECT_GE(self.age, 1000u);
         EXPECT_LE(self.age, 39999u);
-        if (self.age < 4000) young++;
+        if (self.age < 4000)
+            young++;
         EXPECT_LT(std::hypot(self.position.x, self.position.y), 1600.01);
         // Born at size 0, the body sits on its birth point.
         const vector_2D_type p = position_of_swimmer(s);
@@ -148,8 +143,7 @@ TEST_F(SwimmerBody, FreshPondStartsTwoHundredSwimbotsOfFiftyEach)
     EXPECT_GT(young, 100);
 }
 
-TEST_F(SwimmerBody, PopulationStopsWhenThePondRunsLow)
-{
+TEST_F(SwimmerBody, PopulationStopsWhenThePondRunsLow) {
     const struct {
         float pond;
         int swimbots;
@@ -161,13 +155,13 @@ TEST_F(SwimmerBody, PopulationStopsWhenThePondRunsLow)
         EXPECT_EQ(get_swimmer_count(), c.swimbots) << c.pond;
         EXPECT_FLOAT_EQ(pond_energy_level(), c.left) << c.pond;
         int alive = 0;
-        for (int s = 0; s < MAX_SWIMMERS; s++) alive += swimmer_record(s)->alive;
+        for (int s = 0; s < MAX_SWIMMERS; s++)
+            alive += swimmer_record(s)->alive;
         EXPECT_EQ(alive, c.swimbots);
     }
 }
 
-TEST_F(SwimmerBody, PopulationStartDrawsGenomeFirstAndRepeatsBitForBit)
-{
+TEST_F(SwimmerBody, PopulationStartDrawsGenomeFirstAndRepeatsBitForBit) {
     // Births keep a few fields the slot held, so both runs start from the same slots.
     std::memset(st::swimmer, 0, sizeof st::swimmer);
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
@@ -185,8 +179,7 @@ TEST_F(SwimmerBody, PopulationStartDrawsGenomeFirstAndRepeatsBitForBit)
     EXPECT_EQ(std::memcmp(first_run, st::swimmer, sizeof first_run), 0);
 }
 
-TEST_F(SwimmerBody, HumanoidPopulationTakesItsGenomesFromTheHumanoidDesign)
-{
+TEST_F(SwimmerBody, HumanoidPopulationTakesItsGenomesFromTheHumanoidDesign) {
     initialize_all_swimmers(SWIMMER_INITIALIZATION_HUMANOID);
     ASSERT_EQ(get_swimmer_count(), 200);
     for (int s = 0; s < 200; s++) {
@@ -194,12 +187,12 @@ TEST_F(SwimmerBody, HumanoidPopulationTakesItsGenomesFromTheHumanoidDesign)
         EXPECT_EQ(self.num_parts, 10) << s;
         EXPECT_EQ(self.mouth, 0) << s;
         EXPECT_EQ(self.genital, 2) << s;
-        for (int p = 1; p <= 10; p++) EXPECT_EQ(self.part[p].color, self.part[0].color) << s;
+        for (int p = 1; p <= 10; p++)
+            EXPECT_EQ(self.part[p].color, self.part[0].color) << s;
     }
 }
 
-TEST_F(SwimmerBody, ColoursStepRoundTheCycleOncePerLevelOfTheTree)
-{
+TEST_F(SwimmerBody, ColoursStepRoundTheCycleOncePerLevelOfTheTree) {
     // depth[p] - 1 is how many parts lie between part p and the anchor.
     const struct {
         uint8_t base_gene, shift_gene;
@@ -222,7 +215,8 @@ TEST_F(SwimmerBody, ColoursStepRoundTheCycleOncePerLevelOfTheTree)
         dna.gene[GeneNumParts] = parts_gene(5);
         dna.gene[GeneColor] = c.base_gene;
         dna.gene[GeneColorShift] = c.shift_gene;
-        for (int p = 2; p <= 5; p++) dna.gene[gene_part_block(p) + GENE_OFFSET_ROOT] = root_gene(c.root[p]);
+        for (int p = 2; p <= 5; p++)
+            dna.gene[gene_part_block(p) + GENE_OFFSET_ROOT] = root_gene(c.root[p]);
         const swimmer_type& self = born(4, dna);
         for (int p = 1; p <= 5; p++) {
             ASSERT_EQ(self.part[p].root, c.root[p]);
@@ -231,13 +225,13 @@ TEST_F(SwimmerBody, ColoursStepRoundTheCycleOncePerLevelOfTheTree)
     }
 }
 
-TEST_F(SwimmerBody, DescendantsListWholeSubtreesAndMomentFactorsTheirMassShare)
-{
+TEST_F(SwimmerBody, DescendantsListWholeSubtreesAndMomentFactorsTheirMassShare) {
     // 1 and 4 on the anchor, 2 and 5 on 1, 3 on 2.
     const int root[6] = {0, 0, 1, 2, 0, 1};
     dna_type dna = random_genome();
     dna.gene[GeneNumParts] = parts_gene(5);
-    for (int p = 2; p <= 5; p++) dna.gene[gene_part_block(p) + GENE_OFFSET_ROOT] = root_gene(root[p]);
+    for (int p = 2; p <= 5; p++)
+        dna.gene[gene_part_block(p) + GENE_OFFSET_ROOT] = root_gene(root[p]);
     st::swimmer[6].part[1].moment_factor = -7.0f;
     const swimmer_type& self = born(6, dna);
 
@@ -248,7 +242,8 @@ TEST_F(SwimmerBody, DescendantsListWholeSubtreesAndMomentFactorsTheirMassShare)
     } expected[] = {{1, 3, {2, 3, 5}}, {2, 1, {3}}, {3, 0, {}}, {4, 0, {}}, {5, 0, {}}};
     for (const auto& e : expected) {
         ASSERT_EQ(self.part[e.part].num_decendents, e.count) << "part " << e.part;
-        for (int i = 0; i < e.count; i++) EXPECT_EQ(self.part[e.part].decendent[i + 1], e.list[i]) << e.part;
+        for (int i = 0; i < e.count; i++)
+            EXPECT_EQ(self.part[e.part].decendent[i + 1], e.list[i]) << e.part;
     }
 
     float mass = 0.0f;
@@ -269,8 +264,7 @@ TEST_F(SwimmerBody, DescendantsListWholeSubtreesAndMomentFactorsTheirMassShare)
     EXPECT_EQ(self.part[1].moment_factor, -7.0f);
 }
 
-TEST_F(SwimmerBody, DominantColourIsTheLargestMassShareWithTiesToTheLowerColour)
-{
+TEST_F(SwimmerBody, DominantColourIsTheLargestMassShareWithTiesToTheLowerColour) {
     const struct {
         int color[5];
         float mass[5];
@@ -291,8 +285,7 @@ TEST_F(SwimmerBody, DominantColourIsTheLargestMassShareWithTiesToTheLowerColour)
     }
 }
 
-TEST_F(SwimmerBody, SlotOneNeverStrokesAndStaysPutWithoutSpendingEnergy)
-{
+TEST_F(SwimmerBody, SlotOneNeverStrokesAndStaysPutWithoutSpendingEnergy) {
     const dna_type dna = stroking_genome(10);
     const swimmer_type& elsewhere = born(2, dna, 3000.0f, 3000.0f);
     EXPECT_NE(elsewhere.part[5].muscle.amp, 0.0f);
@@ -306,16 +299,17 @@ TEST_F(SwimmerBody, SlotOneNeverStrokesAndStaysPutWithoutSpendingEnergy)
     st::number_of_swimmers = 1;
     const vector_2D_type start = still.position;
     const float pond_before = pond_energy_level();
-    for (int tick = 0; tick < 300; tick++) compute_swimmer(1);
+    for (int tick = 0; tick < 300; tick++)
+        compute_swimmer(1);
     EXPECT_EQ(still.position.x, start.x);
     EXPECT_EQ(still.position.y, start.y);
     EXPECT_EQ(still.energy, 100.0f);
     EXPECT_EQ(pond_energy_level(), pond_before);
-    for (int p = 1; p <= 10; p++) EXPECT_EQ(still.part[p].muscle.bend_angle, 0.0f);
+    for (int p = 1; p <= 10; p++)
+        EXPECT_EQ(still.part[p].muscle.bend_angle, 0.0f);
 }
 
-TEST_F(SwimmerBody, StrokeBendsAroundTheRestingAngleAndTheFrameCounterTurns)
-{
+TEST_F(SwimmerBody, StrokeBendsAroundTheRestingAngleAndTheFrameCounterTurns) {
     dna_type dna = random_genome();
     dna.gene[GeneNumParts] = 0;
     swimmer_type& self = grown(3, dna);
@@ -339,8 +333,7 @@ TEST_F(SwimmerBody, StrokeBendsAroundTheRestingAngleAndTheFrameCounterTurns)
         EXPECT_NEAR(bend, 90.0 * std::sin(self.timer * muscle.frequency), 1e-3);
         EXPECT_FLOAT_EQ(self.part[0].orientation, self.orientation - previous_bend * mf);
         EXPECT_FLOAT_EQ(self.part[1].orientation, self.part[0].orientation + self.part[1].resting_angle);
-        EXPECT_FLOAT_EQ(self.part[2].orientation,
-                        self.part[1].orientation + self.part[2].resting_angle + bend);
+        EXPECT_FLOAT_EQ(self.part[2].orientation, self.part[1].orientation + self.part[2].resting_angle + bend);
         EXPECT_EQ(self.part[1].muscle.bend_angle, 0.0f);
         low = std::min(low, bend);
         high = std::max(high, bend);
@@ -351,8 +344,7 @@ TEST_F(SwimmerBody, StrokeBendsAroundTheRestingAngleAndTheFrameCounterTurns)
     EXPECT_GT(high, 80.0f);
 }
 
-TEST_F(SwimmerBody, TurningChangesEachStrokesAmplitudeAndPhase)
-{
+TEST_F(SwimmerBody, TurningChangesEachStrokesAmplitudeAndPhase) {
     dna_type dna = random_genome();
     dna.gene[GeneNumParts] = 0;
     swimmer_type& self = grown(3, dna);
@@ -377,8 +369,7 @@ TEST_F(SwimmerBody, TurningChangesEachStrokesAmplitudeAndPhase)
     }
 }
 
-TEST_F(SwimmerBody, NewbornGrowsFromNothingOverItsFirstThousandTicks)
-{
+TEST_F(SwimmerBody, NewbornGrowsFromNothingOverItsFirstThousandTicks) {
     const dna_type dna = stroking_genome(6);
     swimmer_type& self = born(3, dna, 100.0f, 200.0f, 30.0f, 100.0f);
     for (int p = 0; p <= self.num_parts; p++) {
@@ -423,8 +414,7 @@ TEST_F(SwimmerBody, NewbornGrowsFromNothingOverItsFirstThousandTicks)
     }
 }
 
-TEST_F(SwimmerBody, StartingSwimbotUnfoldsInItsFirstTickAndThatCountsAsStroking)
-{
+TEST_F(SwimmerBody, StartingSwimbotUnfoldsInItsFirstTickAndThatCountsAsStroking) {
     swimmer_type& self = born(3, stroking_genome(8), 0.0f, 0.0f, 0.0f, 50.0f);
     self.age = 1000;
     empty_pond();
@@ -436,8 +426,7 @@ TEST_F(SwimmerBody, StartingSwimbotUnfoldsInItsFirstTickAndThatCountsAsStroking)
     EXPECT_GT(std::fabs(self.velocity.x) + std::fabs(self.velocity.y), 0.0f);
 }
 
-TEST_F(SwimmerBody, WaterPushesBackAcrossAPartAndNeverAlongIt)
-{
+TEST_F(SwimmerBody, WaterPushesBackAcrossAPartAndNeverAlongIt) {
     // A straight two-part body along +y: part 2 from (0, 10) to (0, 20).
     swimmer_type& self = grown(3, random_genome());
     self.num_parts = 2;
@@ -483,21 +472,20 @@ TEST_F(SwimmerBody, WaterPushesBackAcrossAPartAndNeverAlongIt)
     }
 }
 
-TEST_F(SwimmerBody, SwimmingMovesTheBodyAndEveryUnitSpentReachesThePond)
-{
+TEST_F(SwimmerBody, SwimmingMovesTheBodyAndEveryUnitSpentReachesThePond) {
     swimmer_type& self = grown(3, stroking_genome(6), 0.0f, 0.0f, 100.0f);
     const vector_2D_type start = self.position;
     empty_pond();
     const double total_before = double(pond_energy_level()) + self.energy;
-    for (int tick = 0; tick < 600; tick++) compute_swimmer(3);
+    for (int tick = 0; tick < 600; tick++)
+        compute_swimmer(3);
     ASSERT_TRUE(self.alive);
     EXPECT_LT(self.energy, 100.0f);
     EXPECT_GT(Wexo_distance_2D(start, self.position), 5.0);
     EXPECT_NEAR(double(pond_energy_level()) + self.energy, total_before, 0.02);
 }
 
-TEST_F(SwimmerBody, SpendingMoreThanItHasEndsAtZeroGivesNothingAndDies)
-{
+TEST_F(SwimmerBody, SpendingMoreThanItHasEndsAtZeroGivesNothingAndDies) {
     swimmer_type& self = born(3, stroking_genome(8), 0.0f, 0.0f, 0.0f, 1e-4f);
     self.age = 1000;  // unfolds this tick: a big stroke
     st::selected_swimmer = 3;
@@ -510,8 +498,7 @@ TEST_F(SwimmerBody, SpendingMoreThanItHasEndsAtZeroGivesNothingAndDies)
     EXPECT_EQ(selected_swimmer_index(), NO_INDEX);
 }
 
-TEST_F(SwimmerBody, MuscleClockThroughYouthTirednessAndOldAge)
-{
+TEST_F(SwimmerBody, MuscleClockThroughYouthTirednessAndOldAge) {
     const struct {
         uint32_t age;  // before the tick
         float energy;
@@ -545,8 +532,7 @@ TEST_F(SwimmerBody, MuscleClockThroughYouthTirednessAndOldAge)
     }
 }
 
-TEST_F(SwimmerBody, EdgesHoldTheCentreAndBounceOnlyOutwardMotion)
-{
+TEST_F(SwimmerBody, EdgesHoldTheCentreAndBounceOnlyOutwardMotion) {
     const vector_2D_type focus = {0.0f, 1.0f};
     auto unit = [](double x, double y) {
         const double m = std::hypot(x, y);
@@ -582,8 +568,7 @@ TEST_F(SwimmerBody, EdgesHoldTheCentreAndBounceOnlyOutwardMotion)
     }
 }
 
-TEST_F(SwimmerBody, WallAheadPushesAwayAtFiveOnTheSwimbotsOwnSide)
-{
+TEST_F(SwimmerBody, WallAheadPushesAwayAtFiveOnTheSwimbotsOwnSide) {
     swimmer_type& self = grown(3, random_genome());
     pond_obstacle_type wall;
     get_pond_obstacle(&wall);
@@ -602,8 +587,7 @@ TEST_F(SwimmerBody, WallAheadPushesAwayAtFiveOnTheSwimbotsOwnSide)
         {39.0f, Wexo_scale_2D(n, -0.01), true, 1.0f},  // the look-ahead does not scale with speed
         {60.0f, Wexo_scale_2D(n, -1.0), false, 0.0f},  // beyond the look-ahead
         {20.0f, Wexo_scale_2D(n, 1.0), false, 0.0f},   // moving away
-        {20.0f, Wexo_scale_2D(along, 0.01), false, 0.0f},
-        {20.0f, {0.0f, 0.0f}, false, 0.0f},  // at rest
+        {20.0f, Wexo_scale_2D(along, 0.01), false, 0.0f}, {20.0f, {0.0f, 0.0f}, false, 0.0f},  // at rest
     };
     for (const auto& c : cases) {
         self.position = Wexo_add_2D(middle, Wexo_scale_2D(n, c.offset));
@@ -622,8 +606,7 @@ TEST_F(SwimmerBody, WallAheadPushesAwayAtFiveOnTheSwimbotsOwnSide)
     }
 }
 
-TEST_F(SwimmerBody, WallTestIsSkippedWhileTouchingTheTopOrBottomEdge)
-{
+TEST_F(SwimmerBody, WallTestIsSkippedWhileTouchingTheTopOrBottomEdge) {
     place_wall({-100.0f, 3990.0f}, {100.0f, 3990.0f});
     swimmer_type& self = grown(3, random_genome());
     const struct {
@@ -639,8 +622,7 @@ TEST_F(SwimmerBody, WallTestIsSkippedWhileTouchingTheTopOrBottomEdge)
     }
 }
 
-TEST_F(SwimmerBody, PopulationTickComputesLivingSlotsOnlyAndRefreshesTheWall)
-{
+TEST_F(SwimmerBody, PopulationTickComputesLivingSlotsOnlyAndRefreshesTheWall) {
     grown(3, random_genome());
     swimmer_type& dead = grown(4, random_genome(), 500.0f, 500.0f);
     dead.alive = 0;
@@ -653,10 +635,10 @@ TEST_F(SwimmerBody, PopulationTickComputesLivingSlotsOnlyAndRefreshesTheWall)
     EXPECT_EQ(st::pond_obstacle.end2.y, 10.0f);
 }
 
-TEST_F(SwimmerBody, PoolFilePairCopiesTheWrittenFieldsAndNothingElse)
-{
+TEST_F(SwimmerBody, PoolFilePairCopiesTheWrittenFieldsAndNothingElse) {
     swimmer_type& source = grown(3, stroking_genome(7), 10.0f, 20.0f);
-    for (int tick = 0; tick < 30; tick++) compute_swimmer(3);
+    for (int tick = 0; tick < 30; tick++)
+        compute_swimmer(3);
     source.brain.sizing_up = 17;
     source.brain.visible_neighbor[19] = 444;
 
@@ -709,8 +691,7 @@ TEST_F(SwimmerBody, PoolFilePairCopiesTheWrittenFieldsAndNothingElse)
     EXPECT_EQ(std::memcmp(&again, &record, sizeof record), 0);
 }
 
-TEST_F(SwimmerBody, EmptySlotFromAFileEndsASelectionOrHoldOnIt)
-{
+TEST_F(SwimmerBody, EmptySlotFromAFileEndsASelectionOrHoldOnIt) {
     grown(5, random_genome());
     grown(6, random_genome(), 200.0f, 0.0f);
     st::selected_swimmer = 5;
