@@ -169,6 +169,12 @@ struct swimmer_group_type {
 };
 
 // The pool file stores these records byte for byte.
+// Enumerations take one byte; the record's padding after them has no meaning.
+static_assert(sizeof(swimmer_brain_state) == 1);
+static_assert(sizeof(Diet) == 1);
+static_assert(sizeof(Attraction_criterion) == 1);
+static_assert(sizeof(SwimmerInitialization) == 1);
+static_assert(sizeof(SwimmerGroupKind) == 1);
 static_assert(sizeof(muscle_type) == 24);
 static_assert(sizeof(part_type) == 136);
 static_assert(sizeof(brain_type) == 136);
