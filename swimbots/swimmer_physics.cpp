@@ -227,8 +227,9 @@ void compute_fluid_forces(int s) {
         vector_2D_type direction_of_part_from_center = Wexo_difference_2D(here.mid, self.position);
         Wexo_normalize_2D(&direction_of_part_from_center);
         const vector_2D_type muscle_perpendicular = {-part_velocity.y, part_velocity.x};
-        torque += static_cast<float>(Wexo_dot_product_2D(direction_of_part_from_center, muscle_perpendicular) *
-                                     fraction_of_whole * TORQUE_FACTOR);
+        const double part_torque = Wexo_dot_product_2D(direction_of_part_from_center, muscle_perpendicular) *
+                                   fraction_of_whole * TORQUE_FACTOR;
+        torque = static_cast<float>(torque + part_torque);
     }
 
     self.velocity = Wexo_subtract_2D(self.velocity, {x_force, y_force});
