@@ -214,6 +214,9 @@ int run_host() {
 
 int run_host_with(const host_options_type* options) {
     assert(options != nullptr);
+    // Without poll sentinels SDL reports an empty queue only when it is empty,
+    // so every waiting event is handled before the next tick.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     // SDL's default signal handlers turn SIGINT and SIGTERM into SDL_QUIT, so
     // an interrupted program still shuts down and saves the pond.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
