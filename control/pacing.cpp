@@ -6,11 +6,15 @@ namespace {
 
 uint32_t read_system_clock(void*) { return system_milliseconds(); }
 
+// A request of 0 is the short nap between two polls of the counter.
+constexpr long POLL_NAP_NANOSECONDS = 100000L;
+
 void sleep_system(uint32_t milliseconds, void*)
 {
     timespec request;
     request.tv_sec = static_cast<time_t>(milliseconds / 1000);
-    request.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    request.tv_nsec = milliseconds == 0 ? POLL_NAP_NANOSECONDS
+                                        : static_cast<long>(milliseconds % 1000) * 1000000L;
     nanosleep(&request, nullptr);  // an early wake-up only means another poll
 }
 
@@ -65,8 +69,9 @@ void keepFrameDurationBelowLimit(int limit)
             return;
         }
         const uint32_t remaining = wanted - elapsed;
-        if (remaining > POLLED_MILLISECONDS) {
-            pacing_clock.sleep_milliseconds(remaining - POLLED_MILLISECONDS, pacing_clock.user);
-        }
+        // Polling naps between readings: a tenth of a millisecond late at
+        // worst, and the processor stays free.
+        const uint32_t nap = remaining > POLLED_MILLISECONDS ? remaining - POLLED_MILLISECONDS : 0;
+        pacing_clock.sleep_milliseconds(nap, pacing_clock.user);
     }
 }

@@ -9,7 +9,8 @@
 struct pacing_clock_type {
     // A 32-bit millisecond counter that may wrap.
     uint32_t (*read_milliseconds)(void* user);
-    // Give up the processor for about this long (may return early).
+    // Give up the processor for about this long (may return early); 0 asks
+    // for the short nap taken between two polls of the counter.
     void (*sleep_milliseconds)(uint32_t milliseconds, void* user);
     void* user;
 };

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstring>
 
 #include "control/control.h"
 #include "interface/about.h"
@@ -75,9 +76,37 @@ void place_first_window() {
     SDL_SetWindowPosition(sdl_window, FIRST_X + left, FIRST_Y + top);
 }
 
+// An OpenGL renderer drawn by the processor (as on a machine with no GPU, or
+// under a virtual display) costs far more per frame than SDL's own software
+// renderer, which only copies our pixels.
+bool renderer_is_emulated_gl() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using get_string_type = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<get_string_type>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) return false;
+    const unsigned int GL_RENDERER_NAME = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME));
+    if (name == nullptr) return false;
+    return std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+           std::strstr(name, "Software Rasterizer") != nullptr || std::strstr(name, "swrast") != nullptr;
+}
+
 bool create_renderer() {
-    renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
+    // A renderer the user names with SDL_RENDER_DRIVER is taken as it is.
+    const bool chosen_by_user = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    renderer = SDL_CreateRenderer(sdl_window, -1, chosen_by_user ? 0 : SDL_RENDERER_ACCELERATED);
+    if (renderer != nullptr && !chosen_by_user && renderer_is_emulated_gl()) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (renderer == nullptr) {
+        // SDL would otherwise back the software renderer's window surface with
+        // an OpenGL texture again; the plain X11 image path is the cheap one.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     return renderer != nullptr;
 }
 
