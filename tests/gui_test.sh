@@ -144,9 +144,9 @@ sleep 1; shot title-later
 moved=$(compare -metric AE "$OUT/title.png" "$OUT/title-later.png" null: 2>&1 || true)
 gt "${moved%% *}" 0 || die "the pond does not move"
 click 0.7 0.6
-sleep 0.5
-after=$(bright_share 0.1 0.45 0.6 0.9)
-lt "$after" "$(awk -v t="$title_bright" 'BEGIN{print t/4}')" || die "a click did not hide the title ($title_bright -> $after)"
+# Swimbots crossing the title's area add bright pixels of their own.
+title_hidden() { lt "$(bright_share 0.1 0.45 0.6 0.9)" "$(awk -v t="$title_bright" 'BEGIN{print t/2}')"; }
+wait_until 5 "a click to hide the title (bright share $title_bright before)" title_hidden
 
 # --- 2. each menu button opens its screen, and its own button closes it ----
 current=menus
