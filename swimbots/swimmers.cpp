@@ -120,6 +120,32 @@ void initialize_swimmer_pond_world() {
     get_pond_obstacle(&pond_obstacle);
 }
 
+void a_starting_swimmer_is_born(int n, SwimmerInitialization mode) {
+    assert(valid_swimmer_index(n));
+    if (mode == SWIMMER_INITIALIZATION_DESIGNER) {
+        get_designer_genes(&swimmer[n].dna);
+    } else if (mode == SWIMMER_INITIALIZATION_HUMANOID) {
+        get_humanoid_genes(&swimmer[n].dna);
+    } else {
+        randomize_genes(&swimmer[n].dna);
+    }
+
+    double x = 0.0;
+    double y = 0.0;
+    Wexo_get_random_location_in_disk(0.0, 0.0, START_DISK_RADIUS, &x, &y);
+    const float orientation = Wexo_random_angle();
+    a_swimmer_is_born(n, static_cast<float>(x), static_cast<float>(y), orientation, BIRTH_ENERGY);
+
+    // Born at size 0 but already grown up, so it unfolds in its first tick;
+    // the product of four draws keeps most of the population young.
+    const float r1 = Wexo_random();
+    const float r2 = Wexo_random();
+    const float r3 = Wexo_random();
+    const float r4 = Wexo_random();
+    const float age = STARTING_AGE_MIN + STARTING_AGE_SPAN * r1 * r2 * r3 * r4;
+    swimmer[n].age = static_cast<uint32_t>(age);
+}
+
 void initialize_all_swimmers(SwimmerInitialization mode) {
     Wexo_initialize_math_tools();
     // Set directly: the mate screen reads the criterion when it next opens.
@@ -132,30 +158,7 @@ void initialize_all_swimmers(SwimmerInitialization mode) {
     }
 
     while (pond_energy_level() > POND_RESERVE && number_of_swimmers < STARTING_POPULATION_LIMIT) {
-        const int n = static_cast<int>(number_of_swimmers);
-        if (mode == SWIMMER_INITIALIZATION_DESIGNER) {
-            get_designer_genes(&swimmer[n].dna);
-        } else if (mode == SWIMMER_INITIALIZATION_HUMANOID) {
-            get_humanoid_genes(&swimmer[n].dna);
-        } else {
-            randomize_genes(&swimmer[n].dna);
-        }
-
-        double x = 0.0;
-        double y = 0.0;
-        Wexo_get_random_location_in_disk(0.0, 0.0, START_DISK_RADIUS, &x, &y);
-        const float orientation = Wexo_random_angle();
-        a_swimmer_is_born(n, static_cast<float>(x), static_cast<float>(y), orientation, BIRTH_ENERGY);
-
-        // Born at size 0 but already grown up, so it unfolds in its first tick;
-        // the product of four draws keeps most of the population young.
-        const float r1 = Wexo_random();
-        const float r2 = Wexo_random();
-        const float r3 = Wexo_random();
-        const float r4 = Wexo_random();
-        const float age = STARTING_AGE_MIN + STARTING_AGE_SPAN * r1 * r2 * r3 * r4;
-        swimmer[n].age = static_cast<uint32_t>(age);
-
+        a_starting_swimmer_is_born(static_cast<int>(number_of_swimmers), mode);
         add_to_pond_energy_level(-BIRTH_ENERGY);
         number_of_swimmers += 1;
     }

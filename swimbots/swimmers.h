@@ -10,6 +10,10 @@
 void initialize_swimmer_pond_world();
 void initialize_all_swimmers(SwimmerInitialization mode);
 void a_swimmer_is_born(int s, float x, float y, float orientation, float energy);
+// One swimbot of a starting population: its genome by the mode, a place in the
+// start disk, birth with 50 energy and a grown-up age. Takes nothing from the
+// pond and does not count the swimbot: the caller does both.
+void a_starting_swimmer_is_born(int n, SwimmerInitialization mode);
 void express_genotype_as_phenotype(int s);
 void initialize_body_attributes(int s);
 void create_swimmer_coloration(int s);
