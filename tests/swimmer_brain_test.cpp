@@ -9,50 +9,26 @@
 #include "environment/pond.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
+#include "support/pond_fixture.h"
 
 namespace ss = swimmers_state;
 
 namespace {
 
+void empty_pond() { empty_test_pond(BIG_ATTRACTION); }
+
+// Off the decision cadence unless a test says so.
+swimmer_type& place_swimmer(int s, float x, float y, float energy) {
+    swimmer_type& self = place_test_swimmer(s, x, y, energy);
+    self.age = 1;
+    return self;
+}
+
+void place_food(int index, float x, float y) { place_test_food(index, x, y); }
+
 // The default wall runs from (-3200, -400) to (-2960, 400); at y = 0 it
 // stands at x = -3080. Everything else in these tests is well clear of it.
 constexpr float WALL_X_AT_Y0 = -3080.0f;
-
-void empty_pond() {
-    Wexo_restart_random_stream();
-    initialize_pond();
-    initialize_swimmer_pond_world();
-    initialize_food_pond_world();
-    set_food_bit_count(0);
-    for (int i = 0; i < MAX_SWIMMERS; ++i) ss::swimmer[i].alive = 0;
-    ss::number_of_swimmers = 0;
-    ss::selected_swimmer = NO_INDEX;
-    ss::grabbed_swimmer = NO_INDEX;
-    ss::attraction = BIG_ATTRACTION;
-}
-
-// A two-part swimbot with mouth and genital at the anchor. Newborn, so its
-// whole body sits on (x, y).
-swimmer_type& place_swimmer(int s, float x, float y, float energy) {
-    dna_type& dna = ss::swimmer[s].dna;
-    for (int g = 0; g < NUM_GENES; ++g) dna.gene[g] = 127;
-    dna.gene[0] = 0;
-    dna.gene[1] = 0;
-    dna.gene[2] = 0;
-    a_swimmer_is_born(s, x, y, 0.0f, energy);
-    ss::number_of_swimmers += 1;
-    ss::swimmer[s].age = 1;  // off the decision cadence unless a test says so
-    return ss::swimmer[s];
-}
-
-void place_food(int index, float x, float y) {
-    food_bit_type bit{};
-    bit.parent = -1;
-    bit.color = FOOD_COLOR_ORANGE;
-    bit.position = {x, y};
-    bit.alive = 1;
-    set_food_data(index, &bit);
-}
 
 }  // namespace
 

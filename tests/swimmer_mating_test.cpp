@@ -8,35 +8,18 @@
 #include "interface/interface.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
+#include "support/pond_fixture.h"
 
 namespace ss = swimmers_state;
 
 namespace {
 
-void empty_pond() {
-    Wexo_restart_random_stream();
-    initialize_pond();
-    initialize_swimmer_pond_world();
-    initialize_food_pond_world();
-    set_food_bit_count(0);
-    for (int i = 0; i < MAX_SWIMMERS; ++i) ss::swimmer[i].alive = 0;
-    ss::number_of_swimmers = 0;
-    ss::selected_swimmer = NO_INDEX;
-    ss::grabbed_swimmer = NO_INDEX;
-    ss::attraction = BIG_ATTRACTION;
-}
+void empty_pond() { empty_test_pond(BIG_ATTRACTION); }
 
-// A two-part newborn with its genital at the anchor, so at (x, y).
 swimmer_type& place_swimmer(int s, float x, float y, float energy) {
-    dna_type& dna = ss::swimmer[s].dna;
-    for (int g = 0; g < NUM_GENES; ++g) dna.gene[g] = 127;
-    dna.gene[0] = 0;
-    dna.gene[1] = 0;
-    dna.gene[2] = 0;
-    a_swimmer_is_born(s, x, y, 0.0f, energy);
-    ss::number_of_swimmers += 1;
-    ss::swimmer[s].age = 1;
-    return ss::swimmer[s];
+    swimmer_type& self = place_test_swimmer(s, x, y, energy);
+    self.age = 1;
+    return self;
 }
 
 struct PartShape {

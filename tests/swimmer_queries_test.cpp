@@ -10,6 +10,7 @@
 #include "environment/pond.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
+#include "support/pond_fixture.h"
 
 namespace ss = swimmers_state;
 
@@ -22,37 +23,14 @@ int pixel_x(float x) { return static_cast<int>(512.0f + x); }
 int pixel_y(float y) { return static_cast<int>(512.0f - y); }
 
 void empty_pond() {
-    Wexo_restart_random_stream();
-    initialize_pond();
-    initialize_swimmer_pond_world();
-    initialize_food_pond_world();
-    set_food_bit_count(0);
-    for (int i = 0; i < MAX_SWIMMERS; ++i) ss::swimmer[i].alive = 0;
-    ss::number_of_swimmers = 0;
-    ss::selected_swimmer = NO_INDEX;
-    ss::grabbed_swimmer = NO_INDEX;
-    ss::attraction = LONG_ATTRACTION;
+    empty_test_pond(LONG_ATTRACTION);
     set_window_size(WINDOW, WINDOW);
     ortho2(-512.0, 512.0, -512.0, 512.0);
 }
 
-// A newborn two-part swimbot: its centre of mass and position are (x, y).
-swimmer_type& place_swimmer(int s, float x, float y) {
-    dna_type& dna = ss::swimmer[s].dna;
-    for (int g = 0; g < NUM_GENES; ++g) dna.gene[g] = 127;
-    dna.gene[0] = 0;
-    a_swimmer_is_born(s, x, y, 0.0f, 60.0f);
-    ss::number_of_swimmers += 1;
-    return ss::swimmer[s];
-}
+swimmer_type& place_swimmer(int s, float x, float y) { return place_test_swimmer(s, x, y, 60.0f); }
 
-void place_food(int index, float x, float y) {
-    food_bit_type bit{};
-    bit.parent = -1;
-    bit.position = {x, y};
-    bit.alive = 1;
-    set_food_data(index, &bit);
-}
+void place_food(int index, float x, float y) { place_test_food(index, x, y); }
 
 void chase(int s, int mate) {
     ss::swimmer[s].brain.state = PURSUING_MATE;
