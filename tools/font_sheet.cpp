@@ -50,8 +50,9 @@ bool write_font_sheet(const char* name, int width, int height)
     ginit(&window);
     Wexo_set_up_back_buffer(&window);
     resize_viewport(&window);
-    // One world unit per pixel, y up from the bottom edge.
-    ortho2(0.0, width, 0.0, height);
+    // One world unit per pixel, y up from the bottom edge. The library scales
+    // x by the window's height, so the view is `height` units wide.
+    ortho2(0.0, height, 0.0, height);
 
     const int ink = brightest_color(true);
     const int faint = 30;
