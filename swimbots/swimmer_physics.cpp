@@ -186,8 +186,8 @@ void compute_physics(int s) {
     self.orientation += self.spin;
     if (self.energy <= 0.0f) {
         kill_swimmer(s);
-        return;
     }
+    // The sample is taken on its tick even by a swimbot that has just died.
     if (self.age % EFFICIENCY_PERIOD == 0) {
         compute_energy_efficiency(s, 0);
     }

@@ -498,6 +498,18 @@ TEST_F(SwimmerBody, SpendingMoreThanItHasEndsAtZeroGivesNothingAndDies) {
     EXPECT_EQ(selected_swimmer_index(), NO_INDEX);
 }
 
+TEST_F(SwimmerBody, ExhaustionOnASampleTickStillTakesTheEfficiencySample) {
+    swimmer_type& self = born(3, stroking_genome(8), 0.0f, 0.0f, 0.0f, 1e-4f);
+    self.age = 1099;  // unfolds and dies in the tick of age 1100
+    const vector_2D_type birth_place = self.position;
+    compute_swimmer(3);
+    ASSERT_FALSE(self.alive);
+    ASSERT_EQ(self.age, 1100u);
+    const float travel = static_cast<float>(Wexo_distance_2D(self.position, birth_place) * 0.01);
+    ASSERT_GT(travel, 0.0f);
+    EXPECT_FLOAT_EQ(self.energy_efficiency, travel / (1e-4f + 1.0f));
+}
+
 TEST_F(SwimmerBody, MuscleClockThroughYouthTirednessAndOldAge) {
     const struct {
         uint32_t age;  // before the tick
