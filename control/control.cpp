@@ -84,8 +84,6 @@ void circle_at(vector_2D_type position)
     circ(position.x, position.y, ANNOTATION_RADIUS);
 }
 
-bool valid_swimmer_index(int32_t s) { return s >= 0 && s < MAX_SWIMMERS; }
-
 void show_swimmer_annotations()
 {
     color(ANNOTATION_COLOR);

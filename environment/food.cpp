@@ -25,10 +25,6 @@ food_type food = {0, 0, NO_FOOD_BIT, {}};
 rectangle_type pond_edge;
 vector_2D_type grabbed_food_location;
 
-bool valid_index(int index) {
-    return index >= 0 && index < MAX_FOOD_BITS;
-}
-
 bool holding_a_bit() {
     return food.grabbed_food_bit != NO_FOOD_BIT;
 }
@@ -167,11 +163,11 @@ int nearest_non_obscured_food_bit(const vector_2D_type* position, vector_2D_type
 }
 
 bool food_bit_is_alive(int index) {
-    return valid_index(index) && food.bit[index].alive != 0;
+    return valid_food_index(index) && food.bit[index].alive != 0;
 }
 
 vector_2D_type food_bit_position(int index) {
-    if (!valid_index(index)) {
+    if (!valid_food_index(index)) {
         return {0.0f, 0.0f};
     }
     return food.bit[index].position;
@@ -195,7 +191,7 @@ void kill_food_bit(int index) {
         food.grabbed_food_bit = NO_FOOD_BIT;
     }
     const int parent = food.bit[index].parent;
-    if (valid_index(parent)) {
+    if (valid_food_index(parent)) {
         food.bit[parent].bud = 1;
     }
     food_bit_type* hole = &food.bit[index];
@@ -253,7 +249,7 @@ bool release_grabbed_food() {
 }
 
 void get_food_data_for_saving_file(int index, food_bit_type* out) {
-    if (!valid_index(index)) {
+    if (!valid_food_index(index)) {
         return;
     }
     const food_bit_type* bit = &food.bit[index];
@@ -265,7 +261,7 @@ void get_food_data_for_saving_file(int index, food_bit_type* out) {
 }
 
 void set_food_data(int index, const food_bit_type* in) {
-    if (!valid_index(index)) {
+    if (!valid_food_index(index)) {
         return;
     }
     food_bit_type* bit = &food.bit[index];

@@ -9,6 +9,9 @@
 constexpr int MAX_FOOD_BITS = 2000;
 constexpr float FOOD_BIT_ENERGY = 50.0f;
 
+// A food bit index that names a slot (living or not): records may hold stale ones.
+constexpr bool valid_food_index(int index) { return index >= 0 && index < MAX_FOOD_BITS; }
+
 enum FOOD_COLOR : int8_t {
     FOOD_COLOR_NULL = -1,
     FOOD_COLOR_ORANGE = 0,

@@ -26,12 +26,6 @@ constexpr double EFFICIENCY_SCALE = 0.01;
 // Only 19 of the 20 neighbour entries are ever filled.
 constexpr int NEIGHBOR_LIMIT = MAX_VISIBLE_NEIGHBORS - 1;
 
-bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
-
-// A food index is read only inside the food array; a stale one within it is
-// caught by the liveness check, one outside it (a damaged record) is not read.
-bool valid_food_index(int f) { return f >= 0 && f < MAX_FOOD_BITS; }
-
 // The end of a swimbot's mouth or genital part. A part number outside the
 // part array (possible only in a damaged record) falls back to the anchor.
 vector_2D_type part_end(const swimmer_type& swimmer, int part) {
@@ -139,7 +133,7 @@ void choose_nearest_visible_food_bit(int s) {
     swimmer_type& self = swimmer[s];
     vector_2D_type p = {0.0f, 0.0f};
     const int f = nearest_non_obscured_food_bit(&self.position, &p);
-    if (f == -1 || !valid_food_index(f)) return;
+    if (f == -1) return;  // nothing in sight
     if (Wexo_distance_squared_2D(self.position, p) < VIEW_DISTANCE_SQUARED) {
         self.brain.chosen_food_bit = f;
         self.brain.state = PURSUING_FOOD;
@@ -169,7 +163,7 @@ void eat_chosen_food_bit(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     const int f = self.brain.chosen_food_bit;
-    if (!valid_food_index(f) || !food_bit_is_alive(f)) {
+    if (!food_bit_is_alive(f)) {  // false for an index outside the array too
         self.brain.state = LOOKING_FOR_FOOD;
         return;
     }

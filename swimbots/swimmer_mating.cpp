@@ -21,8 +21,6 @@ constexpr double MAX_ALIGNMENT_SUM = 90.0;       // 10 x 9 ordered pairs of part
 constexpr double MOTION_SCALE = 0.4;             // 2.5 units of midpoint travel per tick score 1
 constexpr uint32_t POPULATION_BIRTH_LIMIT = 999;
 
-bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
-
 // Parts 1 to num_parts, kept inside the part array whatever the record says.
 int part_count(const swimmer_type& swimmer) {
     if (swimmer.num_parts < 0) return 0;

@@ -31,8 +31,6 @@ constexpr double WALL_PUSH_SPEED = 5.0;
 constexpr double WALL_FOCUS_SHARE = 0.5;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
 
-[[maybe_unused]] bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
-
 // (sin, cos) of an angle in degrees: 0 points along +y, 90 along +x.
 vector_2D_type direction_of(float degrees) {
     const double radians = degrees * DEGREES_TO_RADIANS;

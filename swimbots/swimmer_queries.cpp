@@ -26,8 +26,6 @@ constexpr int NO_RECORD_YET = -1000;
 // Where the searches report when there is nobody to report: the pond's centre.
 constexpr vector_2D_type POND_CENTER = {0.0f, 0.0f};
 
-bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
-
 int part_count(const swimmer_type& swimmer) {
     if (swimmer.num_parts < 0) return 0;
     if (swimmer.num_parts > MAX_SWIMMER_PARTS) return MAX_SWIMMER_PARTS;

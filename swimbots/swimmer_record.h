@@ -33,6 +33,9 @@ constexpr int NUM_PART_COLORS = 6;
 constexpr int MAX_VISIBLE_NEIGHBORS = 20;
 constexpr int NUM_GENES = 100;
 
+// A swimmer index that names a slot: records may hold -1 or worse.
+constexpr bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
+
 enum swimmer_brain_state : uint8_t {
     RESTING = 0,
     LOOKING_FOR_MATE = 1,

@@ -40,8 +40,6 @@ constexpr double START_DISK_RADIUS = 1600.0;
 constexpr float STARTING_AGE_MIN = 1000.0f;
 constexpr float STARTING_AGE_SPAN = 39000.0f;
 
-bool valid_swimmer_index(int s) { return s >= 0 && s < MAX_SWIMMERS; }
-
 // Decodes slot s's genome. Every trait is a pure function of its genes, so
 // the values cannot leave their ranges.
 void use_random_phenotype_scheme(int s) {
