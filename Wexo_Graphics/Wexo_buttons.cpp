@@ -46,70 +46,52 @@ void arrow_passes(const Wexo_button_type& b, arrow_pass_type passes[2])
     passes[1] = {0.0f, b.state == BUTTON_CURSOR_OVER ? 1 : 20};
 }
 
-void draw_left_arrow_button(const Wexo_button_type& b)
+// A shaft from `tail` to `tip` and a head whose barbs end at tip + back + side
+// and tip + back - side, drawn in both passes.
+void draw_arrow(const Wexo_button_type& b, vector_2D_type tail, vector_2D_type tip, vector_2D_type back,
+                vector_2D_type side)
 {
     arrow_pass_type passes[2];
     arrow_passes(b, passes);
-    const float a = 0.3f * b.width;
-    const float cy = b.bottom + 0.5f * b.height;
     linewidth(2);
     for (const arrow_pass_type& p : passes) {
         const float o = p.offset;
         color(p.color);
-        polyline3(b.right - 0.1f * b.width + o, cy + o, b.left + o, cy + o, b.left + a + o, cy + a + o);
-        move2(b.left + o, cy + o);
-        draw2(b.left + a + o, cy - a + o);
+        polyline3(tail.x + o, tail.y + o, tip.x + o, tip.y + o, tip.x + back.x + side.x + o,
+                  tip.y + back.y + side.y + o);
+        move2(tip.x + o, tip.y + o);
+        draw2(tip.x + back.x - side.x + o, tip.y + back.y - side.y + o);
     }
+}
+
+void draw_left_arrow_button(const Wexo_button_type& b)
+{
+    const float a = 0.3f * b.width;
+    const float cy = b.bottom + 0.5f * b.height;
+    draw_arrow(b, {b.right - 0.1f * b.width, cy}, {b.left, cy}, {a, 0.0f}, {0.0f, a});
 }
 
 void draw_right_arrow_button(const Wexo_button_type& b)
 {
-    arrow_pass_type passes[2];
-    arrow_passes(b, passes);
     const float a = 0.3f * b.width;
     const float cy = b.bottom + 0.5f * b.height;
-    linewidth(2);
-    for (const arrow_pass_type& p : passes) {
-        const float o = p.offset;
-        color(p.color);
-        polyline3(b.left + 0.1f * b.width + o, cy + o, b.right + o, cy + o, b.right - a + o, cy + a + o);
-        move2(b.right + o, cy + o);
-        draw2(b.right - a + o, cy - a + o);
-    }
+    draw_arrow(b, {b.left + 0.1f * b.width, cy}, {b.right, cy}, {-a, 0.0f}, {0.0f, a});
 }
 
 // The up and down arrows measure their insets along y with the width: every
 // arrow button here is square.
 void draw_up_arrow_button(const Wexo_button_type& b)
 {
-    arrow_pass_type passes[2];
-    arrow_passes(b, passes);
     const float a = 0.3f * b.width;
     const float cx = b.left + 0.5f * b.width;
-    linewidth(2);
-    for (const arrow_pass_type& p : passes) {
-        const float o = p.offset;
-        color(p.color);
-        polyline3(cx + o, b.bottom + 0.1f * b.width + o, cx + o, b.top + o, cx - a + o, b.top - a + o);
-        move2(cx + o, b.top + o);
-        draw2(cx + a + o, b.top - a + o);
-    }
+    draw_arrow(b, {cx, b.bottom + 0.1f * b.width}, {cx, b.top}, {0.0f, -a}, {-a, 0.0f});
 }
 
 void draw_down_arrow_button(const Wexo_button_type& b)
 {
-    arrow_pass_type passes[2];
-    arrow_passes(b, passes);
     const float a = 0.3f * b.width;
     const float cx = b.left + 0.5f * b.width;
-    linewidth(2);
-    for (const arrow_pass_type& p : passes) {
-        const float o = p.offset;
-        color(p.color);
-        polyline3(cx + o, b.top - 0.1f * b.width + o, cx + o, b.bottom + o, cx - a + o, b.bottom + a + o);
-        move2(cx + o, b.bottom + o);
-        draw2(cx + a + o, b.bottom + a + o);
-    }
+    draw_arrow(b, {cx, b.top - 0.1f * b.width}, {cx, b.bottom}, {0.0f, a}, {-a, 0.0f});
 }
 
 void draw_in_arrow_button(const Wexo_button_type& b)
