@@ -105,6 +105,16 @@ vector_2D_type mouse_in_food_space(int mouse_x, int mouse_y) {
     return m;
 }
 
+// What a bit carries when it moves to another slot or into a file: `bud`
+// and `parent` belong to the slot.
+void copy_carried_fields(food_bit_type* to, const food_bit_type* from) {
+    to->position = from->position;
+    to->angle = from->angle;
+    to->color = from->color;
+    to->radius = from->radius;
+    to->alive = from->alive;
+}
+
 }  // namespace
 
 void initialize_food_pond_world() {
@@ -194,13 +204,7 @@ void kill_food_bit(int index) {
     if (valid_food_index(parent)) {
         food.bit[parent].bud = 1;
     }
-    food_bit_type* hole = &food.bit[index];
-    const food_bit_type* moved = &food.bit[last];
-    hole->position = moved->position;
-    hole->angle = moved->angle;
-    hole->color = moved->color;
-    hole->radius = moved->radius;
-    hole->alive = moved->alive;
+    copy_carried_fields(&food.bit[index], &food.bit[last]);
     // The user keeps holding the same bit at its new index.
     if (food.grabbed_food_bit == static_cast<uint32_t>(last)) {
         food.grabbed_food_bit = static_cast<uint32_t>(index);
@@ -252,24 +256,14 @@ void get_food_data_for_saving_file(int index, food_bit_type* out) {
     if (!valid_food_index(index)) {
         return;
     }
-    const food_bit_type* bit = &food.bit[index];
-    out->alive = bit->alive;
-    out->color = bit->color;
-    out->radius = bit->radius;
-    out->angle = bit->angle;
-    out->position = bit->position;
+    copy_carried_fields(out, &food.bit[index]);
 }
 
 void set_food_data(int index, const food_bit_type* in) {
     if (!valid_food_index(index)) {
         return;
     }
-    food_bit_type* bit = &food.bit[index];
-    bit->alive = in->alive;
-    bit->color = in->color;
-    bit->radius = in->radius;
-    bit->angle = in->angle;
-    bit->position = in->position;
+    copy_carried_fields(&food.bit[index], in);
 }
 
 void set_food_bit_count(int count) {
