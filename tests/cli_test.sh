@@ -41,6 +41,7 @@ bad_cases=(
     "--size 0x10"
     "--size 600"
     "--size 9000x10"
+    "--size 5000x10"
     "--view 1,2"
     "--view 0,0,-3"
     "--view nan,0,100"

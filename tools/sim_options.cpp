@@ -222,7 +222,10 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             o->snapshot_file = value;
         } else if (std::strcmp(option, "--size") == 0) {
             if (!parse_size(value, &o->width, &o->height)) {
-                return fail(error, error_size, "--size '%s' is not WIDTHxHEIGHT with each side from 1 to 8192 pixels", value);
+                char limit[16];
+                std::snprintf(limit, sizeof limit, "%d", SIM_MAX_PICTURE_SIDE);
+                return fail(error, error_size, "--size '%s' is not WIDTHxHEIGHT with each side from 1 to %s pixels", value,
+                            limit);
             }
         } else if (std::strcmp(option, "--view") == 0) {
             if (!parse_view(value, &o->view_x, &o->view_y, &o->view_size)) {

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "platform/raster.h"
 #include "swimbots/swimmer_record.h"
 
 constexpr int SIM_NUM_SEEDS = 1000;
 constexpr int SIM_MAX_STRESS_SWIMMERS = 999;
-constexpr int SIM_MAX_PICTURE_SIDE = 8192;
+// A picture is the back buffer, so it can be no larger than the raster.
+constexpr int SIM_MAX_PICTURE_SIDE = RASTER_MAX_WIDTH < RASTER_MAX_HEIGHT ? RASTER_MAX_WIDTH : RASTER_MAX_HEIGHT;
 constexpr float SIM_MAX_VIEW_COORDINATE = 100000.0f;
 
 enum sim_mode_type : int8_t {
