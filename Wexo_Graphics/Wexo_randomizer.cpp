@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Wexo_Graphics/Wexo_math_tools.h"
+#include "Wexo_Graphics/Wexo_trig.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void Wexo_get_random_location_in_disk(double center_x, double center_y, double r
     const float a = static_cast<float>(Wexo_random() * WEXO_TWO_PI);
     const float s = static_cast<float>(std::sqrt(static_cast<double>(Wexo_random())));
     const float d = static_cast<float>(s * radius);
-    const float sine = static_cast<float>(std::sin(static_cast<double>(a)));
-    const float cosine = static_cast<float>(std::cos(static_cast<double>(a)));
+    float sine, cosine;
+    Wexo_rounded_sine_cosine(a, &sine, &cosine);
     // The sine goes to x: headings point along +y at angle 0.
     *x_out = center_x + d * static_cast<double>(sine);
     *y_out = center_y + d * static_cast<double>(cosine);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "Wexo_Graphics/Wexo_trig.h"
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "environment/pond.h"
 #include "swimbots/swimmers.h"
@@ -33,8 +34,9 @@ constexpr uint32_t EFFICIENCY_PERIOD = 100;
 
 // (sin, cos) of an angle in degrees: 0 points along +y, 90 along +x.
 vector_2D_type direction_of(float degrees) {
-    const double radians = degrees * DEGREES_TO_RADIANS;
-    return {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians))};
+    vector_2D_type direction;
+    Wexo_rounded_sine_cosine(degrees * DEGREES_TO_RADIANS, &direction.x, &direction.y);
+    return direction;
 }
 
 void assert_body_indices([[maybe_unused]] const swimmer_type& self) {
@@ -135,7 +137,7 @@ void compute_anatomy(int s) {
             // which makes the asymmetric stroke that turns the body.
             const float phase_shift = static_cast<float>(turn * muscle.turn_phase_affector);
             const float argument = self.timer * muscle.frequency + muscle.phase + phase_shift;
-            const float sine = static_cast<float>(std::sin(static_cast<double>(argument)));
+            const float sine = Wexo_rounded_sine(argument);
             muscle.bend_angle = static_cast<float>((muscle.amp + turn * muscle.turn_amp_affector) * sine);
         }
         here.orientation = root.orientation + here.resting_angle + muscle.bend_angle;

@@ -1,0 +1,133 @@
+// The rounded sine and cosine must give, bit for bit, the float that rounding
+// the C library's double result gives, over every range the tick uses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "Wexo_Graphics/Wexo_trig.h"
+
+namespace {
+
+uint32_t bits_of(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// A small generator of its own, so the test touches no simulation state.
+struct test_stream_type {
+    uint64_t state;
+    double next_unit()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+    }
+};
+
+// Samples per range; TIDEMARL_TRIG_SAMPLES raises it for a long check.
+long samples_per_range()
+{
+    const char* text = std::getenv("TIDEMARL_TRIG_SAMPLES");
+    return text ? std::strtol(text, nullptr, 10) : 2000000;
+}
+
+// Compares all three entry points with the library at x; counts mismatches.
+long mismatches_at(double x)
+{
+    long wrong = 0;
+    float s, c;
+    Wexo_rounded_sine_cosine(x, &s, &c);
+    const uint32_t want_s = bits_of(static_cast<float>(std::sin(x)));
+    const uint32_t want_c = bits_of(static_cast<float>(std::cos(x)));
+    wrong += bits_of(Wexo_rounded_sine(x)) != want_s;
+    wrong += bits_of(Wexo_rounded_cosine(x)) != want_c;
+    wrong += bits_of(s) != want_s;
+    wrong += bits_of(c) != want_c;
+    if (wrong) {
+        ADD_FAILURE() << "mismatch at x = " << x;
+    }
+    return wrong;
+}
+
+struct trig_range_type {
+    const char* what;
+    double low;
+    double high;
+    bool float_argument;  // the tick passes a float widened to double
+    bool in_degrees;      // a float angle in degrees times the double radian factor
+};
+
+constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+
+const trig_range_type ranges[] = {
+    {"random headings, 0 to 2 pi", 0.0, 6.283185307179586, false, false},
+    {"muscle arguments of a young swimbot", -2.0, 60.0, true, false},
+    {"muscle arguments up to old age, held swimbots included", -2.0, 24100.0, true, false},
+    {"body orientations of a few turns", -2000.0, 2000.0, true, true},
+    {"body orientations after long spinning", -5e6, 5e6, true, true},
+    {"the largest reduced arguments", 9e5, 1e6, false, false},
+};
+
+TEST(RoundedTrig, AgreesWithTheLibraryBitForBitOverTheTicksRanges)
+{
+    const long n = samples_per_range();
+    test_stream_type stream{12345};
+    for (const trig_range_type& range : ranges) {
+        long wrong = 0;
+        for (long i = 0; i < n; i++) {
+            double x = range.low + (range.high - range.low) * stream.next_unit();
+            if (range.float_argument) {
+                x = static_cast<float>(x);
+            }
+            if (range.in_degrees) {
+                x = static_cast<float>(x) * DEGREES_TO_RADIANS;
+            }
+            wrong += mismatches_at(x);
+            if (wrong > 10) {
+                break;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << range.what;
+    }
+}
+
+TEST(RoundedTrig, AgreesAtTheEdges)
+{
+    const double pi = 3.141592653589793;
+    const double edges[] = {
+        0.0, -0.0, 1e-300, -1e-300, std::numeric_limits<double>::denorm_min(), 1e-8, -1e-8, 1e-3,
+        pi / 2, pi, -pi, 2 * pi, 3 * pi / 2, 100 * pi, -1000 * pi / 2,
+        WEXO_TRIG_LARGEST_REDUCED, -WEXO_TRIG_LARGEST_REDUCED, std::nextafter(WEXO_TRIG_LARGEST_REDUCED, 0.0),
+        1e7, -1e12, 1e30, -1e300,
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+    };
+    for (double x : edges) {
+        EXPECT_EQ(mismatches_at(x), 0) << x;
+    }
+    // The table's own steps and their neighbours, where the remainder is about 0.
+    for (int k = -4 * WEXO_TRIG_STEPS; k <= 4 * WEXO_TRIG_STEPS; k++) {
+        const double x = k * (2 * pi / WEXO_TRIG_STEPS);
+        mismatches_at(x);
+        mismatches_at(std::nextafter(x, 1e9));
+        mismatches_at(std::nextafter(x, -1e9));
+        mismatches_at(static_cast<float>(x));
+    }
+}
+
+TEST(RoundedTrig, NotANumberStaysNotANumber)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    float s, c;
+    Wexo_rounded_sine_cosine(nan, &s, &c);
+    EXPECT_TRUE(std::isnan(Wexo_rounded_sine(nan)));
+    EXPECT_TRUE(std::isnan(Wexo_rounded_cosine(nan)));
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+}
+
+}  // namespace
