@@ -40,7 +40,10 @@ constexpr double STEPS_PER_RADIAN = WEXO_TRIG_STEPS / 6.283185307179586476925286
 // r = x - k * STEP with |r| <= STEP / 2, and k's step modulo the table.
 inline double reduce(double x, int* step)
 {
-    const double k = std::nearbyint(x * STEPS_PER_RADIAN);
+    // Adding and taking away 1.5 * 2^52 rounds to the nearest integer, ties
+    // to even, as nearbyint does, without a library call.
+    constexpr double ROUNDER = 0x1.8p52;
+    const double k = (x * STEPS_PER_RADIAN + ROUNDER) - ROUNDER;
     *step = static_cast<int>(static_cast<long long>(k) & (WEXO_TRIG_STEPS - 1));
     return ((x - k * STEP_1) - k * STEP_2) - k * STEP_3;
 }

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -40,13 +41,23 @@ void put(int64_t x, int64_t y, uint16_t pixel) {
     if (x >= 0 && x < width && y >= 0 && y < height) buffer[y * width + x] = pixel;
 }
 
+// n pixels from p on, sixteen bytes at a time: clearing the window is the
+// frame's largest single cost.
+void fill_pixels(uint16_t* p, int64_t n, uint16_t pixel) {
+    uint16_t block[8];
+    for (uint16_t& b : block) b = pixel;
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
+    for (; i < n; ++i) p[i] = pixel;
+}
+
 // Pixels first..last (inclusive) of row y, clipped.
 void span(int64_t y, int64_t first, int64_t last, uint16_t pixel) {
     if (y < 0 || y >= height) return;
     first = max64(first, 0);
     last = min64(last, width - 1);
-    uint16_t* row = buffer + y * width;
-    for (int64_t x = first; x <= last; ++x) row[x] = pixel;
+    if (first > last) return;
+    fill_pixels(buffer + y * width + first, last - first + 1, pixel);
 }
 
 // A double pulled into a range where converting it to an integer is defined.
@@ -72,12 +83,22 @@ void line(int x0, int y0, int x1, int y1) {
     lo = max64(lo, 0);
     hi = min64(hi, n);
     const int64_t minor = x_major ? ady : adx;
+    if (lo >= hi) return;
+    // m = (2 t minor + n) / (2 n), kept as quotient and remainder so that no
+    // pixel costs a division; minor <= n, so the remainder wraps at most once.
+    const int64_t step = 2 * minor, wrap = 2 * n;
+    int64_t m = (lo * step + n) / wrap;
+    int64_t rest = (lo * step + n) % wrap;
     for (int64_t t = lo; t < hi; ++t) {
-        const int64_t m = (2 * t * minor + n) / (2 * n);
         if (x_major)
             put(x0 + sx * t, y0 + sy * m, pen);
         else
             put(x0 + sx * m, y0 + sy * t, pen);
+        rest += step;
+        if (rest >= wrap) {
+            rest -= wrap;
+            ++m;
+        }
     }
 }
 
@@ -128,7 +149,13 @@ void raster_line_to(int x, int y) {
 void raster_fill_rect(int x1, int y1, int x2, int y2) {
     const int64_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     const int64_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
-    for (int64_t y = max64(top, 0); y < min64(bottom, height); ++y) span(y, left, right - 1, brush);
+    const int64_t row_first = max64(top, 0), row_end = min64(bottom, height);
+    if (left <= 0 && right >= width && row_first < row_end) {
+        // Whole rows lie end to end in the buffer.
+        fill_pixels(buffer + row_first * width, (row_end - row_first) * width, brush);
+        return;
+    }
+    for (int64_t y = row_first; y < row_end; ++y) span(y, left, right - 1, brush);
 }
 
 void raster_ellipse(int x1, int y1, int x2, int y2) {

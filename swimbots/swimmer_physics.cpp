@@ -124,26 +124,30 @@ void compute_anatomy(int s) {
 
     const double size = (self.age < FULL_SIZE_AGE) ? self.age * GROWTH_PER_TICK : 1.0;
 
+    // In passes, so that the parts' independent sines and cosines overlap;
+    // each value is computed by the same operations as one part at a time.
+    part[1].muscle.bend_angle = 0.0f;  // part 1 carries the body's frame and never strokes
+    for (int p = 2; p <= self.num_parts; p++) {
+        muscle_type& muscle = part[p].muscle;
+        // Turning changes each stroke's amplitude and shifts its phase,
+        // which makes the asymmetric stroke that turns the body.
+        const float phase_shift = static_cast<float>(turn * muscle.turn_phase_affector);
+        const float argument = self.timer * muscle.frequency + muscle.phase + phase_shift;
+        const float sine = Wexo_rounded_sine(argument);
+        muscle.bend_angle = static_cast<float>((muscle.amp + turn * muscle.turn_amp_affector) * sine);
+    }
+    for (int p = 1; p <= self.num_parts; p++) {
+        part[p].orientation = part[part[p].root].orientation + part[p].resting_angle + part[p].muscle.bend_angle;
+    }
+    vector_2D_type direction[MAX_SWIMMER_PARTS + 1];
+    for (int p = 1; p <= self.num_parts; p++) {
+        direction[p] = direction_of(part[p].orientation);
+    }
     for (int p = 1; p <= self.num_parts; p++) {
         part_type& here = part[p];
         const part_type& root = part[here.root];
-        muscle_type& muscle = here.muscle;
-
-        if (p == 1) {
-            // Part 1 carries the body's frame and never strokes.
-            muscle.bend_angle = 0.0f;
-        } else {
-            // Turning changes each stroke's amplitude and shifts its phase,
-            // which makes the asymmetric stroke that turns the body.
-            const float phase_shift = static_cast<float>(turn * muscle.turn_phase_affector);
-            const float argument = self.timer * muscle.frequency + muscle.phase + phase_shift;
-            const float sine = Wexo_rounded_sine(argument);
-            muscle.bend_angle = static_cast<float>((muscle.amp + turn * muscle.turn_amp_affector) * sine);
-        }
-        here.orientation = root.orientation + here.resting_angle + muscle.bend_angle;
-
         here.old_end = here.end;
-        here.end = Wexo_add_2D(root.end, Wexo_scale_2D(direction_of(here.orientation), here.length * size));
+        here.end = Wexo_add_2D(root.end, Wexo_scale_2D(direction[p], here.length * size));
 
         const vector_2D_type mid = Wexo_scale_2D(Wexo_add_2D(root.end, here.end), 0.5);
         // A newborn's parts have no velocity in its first tick.

@@ -237,6 +237,11 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
                 return fail(error, error_size, "--snapshot-every '%s' is not a whole number of ticks of at least 1", value);
             }
             o->snapshot_every = static_cast<uint32_t>(number);
+        } else if (std::strcmp(option, "--bench-frames") == 0) {
+            if (!parse_integer(value, 1, UINT32_MAX, &number)) {
+                return fail(error, error_size, "--bench-frames '%s' is not a whole number of frames of at least 1", value);
+            }
+            o->bench_frames = static_cast<uint32_t>(number);
         } else if (std::strcmp(option, "--snapshot-dir") == 0) {
             o->snapshot_dir = value;
         } else if (std::strcmp(option, "--font-sheet") == 0) {
@@ -267,9 +272,9 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     if ((o->snapshot_every != 0) != (o->snapshot_dir != nullptr)) {
         return fail(error, error_size, "--snapshot-every N and --snapshot-dir DIR go together");
     }
-    const bool draws = o->snapshot_file || o->snapshot_every || o->font_sheet_file;
+    const bool draws = o->snapshot_file || o->snapshot_every || o->font_sheet_file || o->bench_frames;
     if (!draws && (o->view_given || o->global_view)) {
-        return fail(error, error_size, "%s only applies to pictures (--snapshot or --snapshot-every)",
+        return fail(error, error_size, "%s only applies to pictures (--snapshot, --snapshot-every or --bench-frames)",
                     o->view_given ? "--view" : "--global-view");
     }
 
@@ -318,6 +323,10 @@ void print_sim_help()
         "                      energy, total energy (the last two as sampled, before\n"
         "                      the pond is corrected back to the 70000 budget)\n"
         "  --bench             ticks per second and microseconds per tick of the run\n"
+        "  --bench-frames N    after the run, draw N frames of the pond at --size (and\n"
+        "                      --view or --global-view) and report the milliseconds\n"
+        "                      per frame. Drawing draws from the random stream (the\n"
+        "                      sparkles), so the pond after it is not the undrawn one\n"
         "  --quiet             no seed line, report lines, progress bar or summary\n"
         "  --save FILE         write the pond to a pool file after the run\n"
         "  --info FILE         say what a pool file holds, or why it cannot be read\n"

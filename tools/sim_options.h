@@ -47,6 +47,7 @@ struct sim_options_type {
     const char* snapshot_dir;
     const char* font_sheet_file;
     bool quiet;                      // no report lines, progress or summary
+    uint32_t bench_frames;           // 0: none; else frames drawn after the run and timed
 };
 
 // Fills *options from the arguments. On a bad argument returns false and

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -179,6 +180,29 @@ bool write_time_lapse_frame(window_type* window, const sim_options_type* options
     return write_back_buffer_png(name);
 }
 
+// Draws the requested frames back to back; the median of ten slices of them
+// is reported, so one slow slice (another process) does not count.
+void bench_frames(window_type* window, const sim_options_type* options)
+{
+    apply_picture_view(options);
+    constexpr int SLICES = 10;
+    double slice_ms[SLICES];
+    const uint32_t per_slice = options->bench_frames / SLICES + 1;
+    for (int i = 0; i < SLICES; i++) {
+        const auto started = std::chrono::steady_clock::now();
+        for (uint32_t f = 0; f < per_slice; f++) {
+            show_graphics(window);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        slice_ms[i] = seconds * 1e3 / per_slice;
+    }
+    std::sort(slice_ms, slice_ms + SLICES);
+    std::printf("bench-frames: %u frames at %dx%d, %s: %.3f ms per frame (median of %d slices; fastest %.3f)\n",
+                per_slice * SLICES, options->width, options->height,
+                options->global_view ? "whole pool" : (options->view_given ? "given view" : "close view"),
+                (slice_ms[SLICES / 2 - 1] + slice_ms[SLICES / 2]) * 0.5, SLICES, slice_ms[0]);
+}
+
 int run(const sim_options_type* options)
 {
     static window_type window;
@@ -282,6 +306,9 @@ int run(const sim_options_type* options)
         apply_picture_view(options);
         show_graphics(&window);
         ok = write_back_buffer_png(options->snapshot_file);
+    }
+    if (ok && options->bench_frames) {
+        bench_frames(&window, options);
     }
     if (ok && options->save_file && !save_pond_to_file(options->save_file)) {
         std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s'\n", options->save_file);

@@ -1,41 +1,48 @@
 #!/usr/bin/env bash
 # One golden run: a seeded pond run by tidemarl-sim, whose statistics CSV and
 # final pool file must hash to the values recorded in golden_runs.txt.
+# Cases that draw frames pin the pixels of their last frame too.
 # Usage: run_case.sh BUILD_DIR CASE       check one case
 #        run_case.sh BUILD_DIR --print    print every case's hashes, for a
 #                                         change of results that an issue asks for
 set -u
 BUILD=$(cd "$1" && pwd)
 SIM="$BUILD/tidemarl-sim"
-TABLE="$(dirname "$0")/golden_runs.txt"
+HERE=$(cd "$(dirname "$0")" && pwd)
+TABLE="$HERE/golden_runs.txt"
 WORK=$(mktemp -d /tmp/tidemarl_golden_XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 
-# Runs one case in its own folder; prints "CSV_HASH POOL_HASH".
+# Runs one case in its own folder; prints "CSV_HASH POOL_HASH PICTURE_HASH".
+# Cases that draw frames also pin the pixels of the last one.
 hashes_of() {
-    local name=$1 args=$2
+    local name=$1 args=$2 picture=() picture_hash=-
     mkdir -p "$WORK/$name" && cd "$WORK/$name" || return 1
+    case "$args" in *--snapshot-every*) picture=(--snapshot final.png) ;; esac
     # shellcheck disable=SC2086
-    "$SIM" --quiet $args --csv run.csv --save final.tdm || { echo "tidemarl-sim failed for $name" >&2; return 1; }
-    echo "$(sha256sum <run.csv | cut -c1-64) $(sha256sum <final.tdm | cut -c1-64)"
+    "$SIM" --quiet $args --csv run.csv --save final.tdm "${picture[@]}" ||
+        { echo "tidemarl-sim failed for $name" >&2; return 1; }
+    [ ${#picture[@]} -gt 0 ] && picture_hash=$(python3 "$HERE/png_pixels_sha.py" final.png)
+    echo "$(sha256sum <run.csv | cut -c1-64) $(sha256sum <final.tdm | cut -c1-64) $picture_hash"
 }
 
 if [ "$2" = "--print" ]; then
-    grep -v '^#' "$TABLE" | while IFS='|' read -r name args _ _; do
+    grep -v '^#' "$TABLE" | while IFS='|' read -r name args _; do
         name=$(echo "$name" | xargs)
         set -- $(hashes_of "$name" "$args")
-        printf '%-22s|%-58s| %s | %s\n' "$name" "$args" "$1" "$2"
+        printf '%-22s|%-58s| %s | %s | %s\n' "$name" "$args" "$1" "$2" "$3"
     done
     exit 0
 fi
 
 line=$(grep -v '^#' "$TABLE" | awk -F'|' -v c="$2" '{ n = $1; gsub(/ /, "", n) } n == c')
 [ -n "$line" ] || { echo "FAIL: no golden case '$2'" >&2; exit 1; }
-IFS='|' read -r name args want_csv want_pool <<<"$line"
+IFS='|' read -r name args want_csv want_pool want_picture <<<"$line"
 want_csv=$(echo "$want_csv" | xargs)
 want_pool=$(echo "$want_pool" | xargs)
+want_picture=$(echo "$want_picture" | xargs)
 got=$(hashes_of "$2" "$args") || exit 1
-read -r got_csv got_pool <<<"$got"
+read -r got_csv got_pool got_picture <<<"$got"
 status=0
 if [ "$got_csv" != "$want_csv" ]; then
     echo "FAIL: $2: the statistics CSV changed (tidemarl-sim$args)" >&2
@@ -47,6 +54,12 @@ if [ "$got_pool" != "$want_pool" ]; then
     echo "FAIL: $2: the final pool file changed (tidemarl-sim$args)" >&2
     echo "  want $want_pool" >&2
     echo "  got  $got_pool" >&2
+    status=1
+fi
+if [ "$got_picture" != "$want_picture" ]; then
+    echo "FAIL: $2: the pixels of the last frame changed (tidemarl-sim$args)" >&2
+    echo "  want $want_picture" >&2
+    echo "  got  $got_picture" >&2
     status=1
 fi
 [ $status -eq 0 ] && echo "ok: $2"
