@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test sanitize clean
+.PHONY: all setup build run test bench sanitize clean
 
 all: build
 
@@ -20,6 +20,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Ticks per second and milliseconds per frame of the standard ponds.
+bench: build
+	$(BUILD)/tidemarl-sim --bench
 
 sanitize: setup
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTIDEMARL_SANITIZE=ON

@@ -48,6 +48,8 @@ bad_cases=(
     "--view 0,0,100 --global-view"
     "--snapshot-every 10"
     "--snapshot-dir frames"
+    "--bench-frames 0"
+    "--bench-frames 5x"
     "--stress 1000"
     "--stress 0"
     "--load some.tdm --stress 10"
@@ -147,6 +149,12 @@ done
 grep -q '^bench: 20 ticks in .* ticks per second, .* microseconds per tick' bench.txt || fail "bench line: $(cat bench.txt)"
 swimmers=$(sed -n 's/^done: .*; \([0-9]*\) swimbots,.*/\1/p' bench.txt)
 [ -n "$swimmers" ] && [ "$swimmers" -ge 990 ] || fail "--stress 999 left $swimmers swimbots"
+# Frames are timed after the ticks, and leave the pond saveable.
+"$SIM" --seed 4 --ticks 10 --bench-frames 20 --global-view --size 64x48 --save drawn.tdm >frames.txt ||
+    fail "--bench-frames run failed"
+grep -q '^bench-frames: 20 frames at 64x48, whole pool: [0-9.]* ms per frame' frames.txt ||
+    fail "bench-frames line: $(cat frames.txt)"
+"$SIM" --info drawn.tdm >/dev/null || fail "the pond after --bench-frames does not load"
 
 # ---- A very long run: generations come and go, the energy budget holds ----
 "$SIM" --seed 42 --ticks "$LONG_TICKS" --csv long.csv >long.txt || fail "long run failed"

@@ -278,7 +278,9 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
                     o->view_given ? "--view" : "--global-view");
     }
 
-    if (o->info_file) {
+    if (o->bench && argc == 2) {
+        o->mode = SIM_MODE_BENCH_SUITE;
+    } else if (o->info_file) {
         o->mode = SIM_MODE_INFO;
     } else if (o->font_sheet_file) {
         o->mode = SIM_MODE_FONT_SHEET;
@@ -322,7 +324,11 @@ void print_sim_help()
         "                      food energy, mean offspring, swimbot energy, pond\n"
         "                      energy, total energy (the last two as sampled, before\n"
         "                      the pond is corrected back to the 70000 budget)\n"
-        "  --bench             ticks per second and microseconds per tick of the run\n"
+        "  --bench             ticks per second and microseconds per tick of the run;\n"
+        "                      on its own, the standard benchmark: the seed-1 pond,\n"
+        "                      stress ponds of 200, 500 and 999 swimbots, and frames\n"
+        "                      at 600x500 and 1920x1080 in the close and whole-pool\n"
+        "                      views (medians of three runs each)\n"
         "  --bench-frames N    after the run, draw N frames of the pond at --size (and\n"
         "                      --view or --global-view) and report the milliseconds\n"
         "                      per frame. Drawing draws from the random stream (the\n"

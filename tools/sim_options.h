@@ -18,6 +18,7 @@ enum sim_mode_type : int8_t {
     SIM_MODE_HELP = 1,
     SIM_MODE_INFO = 2,
     SIM_MODE_FONT_SHEET = 3,
+    SIM_MODE_BENCH_SUITE = 4,  // --bench on its own
 };
 
 struct sim_options_type {

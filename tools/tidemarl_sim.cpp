@@ -1,6 +1,7 @@
 // tidemarl-sim: a pond without a window, run through the driver's own
 // start-up and tick, for experiments, teaching, tests and benchmarks.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,15 +181,21 @@ bool write_time_lapse_frame(window_type* window, const sim_options_type* options
     return write_back_buffer_png(name);
 }
 
+// Figures of the last run, for the benchmark suite.
+double last_ticks_per_second = 0.0;
+double last_ms_per_frame = 0.0;
+int last_swimbot_count = 0;
+
 // Draws the requested frames back to back; the median of ten slices of them
 // is reported, so one slow slice (another process) does not count.
 void bench_frames(window_type* window, const sim_options_type* options)
 {
     apply_picture_view(options);
-    constexpr int SLICES = 10;
-    double slice_ms[SLICES];
-    const uint32_t per_slice = options->bench_frames / SLICES + 1;
-    for (int i = 0; i < SLICES; i++) {
+    constexpr uint32_t MOST_SLICES = 10;
+    const uint32_t slices = options->bench_frames < MOST_SLICES ? options->bench_frames : MOST_SLICES;
+    const uint32_t per_slice = options->bench_frames / slices;
+    double slice_ms[MOST_SLICES];
+    for (uint32_t i = 0; i < slices; i++) {
         const auto started = std::chrono::steady_clock::now();
         for (uint32_t f = 0; f < per_slice; f++) {
             show_graphics(window);
@@ -196,11 +203,15 @@ void bench_frames(window_type* window, const sim_options_type* options)
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         slice_ms[i] = seconds * 1e3 / per_slice;
     }
-    std::sort(slice_ms, slice_ms + SLICES);
-    std::printf("bench-frames: %u frames at %dx%d, %s: %.3f ms per frame (median of %d slices; fastest %.3f)\n",
-                per_slice * SLICES, options->width, options->height,
+    std::sort(slice_ms, slice_ms + slices);
+    last_ms_per_frame = (slice_ms[(slices - 1) / 2] + slice_ms[slices / 2]) * 0.5;
+    if (options->quiet) {
+        return;
+    }
+    std::printf("bench-frames: %u frames at %dx%d, %s: %.3f ms per frame (median of %u slices; fastest %.3f)\n",
+                per_slice * slices, options->width, options->height,
                 options->global_view ? "whole pool" : (options->view_given ? "given view" : "close view"),
-                (slice_ms[SLICES / 2 - 1] + slice_ms[SLICES / 2]) * 0.5, SLICES, slice_ms[0]);
+                last_ms_per_frame, slices, slice_ms[0]);
 }
 
 int run(const sim_options_type* options)
@@ -317,8 +328,10 @@ int run(const sim_options_type* options)
     if (!options->quiet) {
         print_summary(ticks_run);
     }
-    if (options->bench) {
-        const double per_second = seconds > 0.0 ? ticks_run / seconds : 0.0;
+    last_ticks_per_second = seconds > 0.0 ? ticks_run / seconds : 0.0;
+    last_swimbot_count = get_swimmer_count();
+    if (options->bench && !options->quiet) {
+        const double per_second = last_ticks_per_second;
         const double microseconds = ticks_run ? seconds * 1e6 / ticks_run : 0.0;
         std::printf("bench: %u ticks in %.3f s: %.1f ticks per second, %.1f microseconds per tick "
                     "(%d swimbots at the end)\n",
@@ -326,6 +339,101 @@ int run(const sim_options_type* options)
     }
     terminate();
     return ok ? EXIT_DONE : EXIT_FILE_FAILED;
+}
+
+// Runs one benchmark case in a child process, so every run starts from a
+// fresh program as a standalone run does; its figure comes back through a pipe.
+bool run_in_child(const sim_options_type* options, double* figure, int* swimbots)
+{
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        const bool ok = run(options) == EXIT_DONE;
+        const double result[2] = {options->bench_frames ? last_ms_per_frame : last_ticks_per_second,
+                                  static_cast<double>(last_swimbot_count)};
+        const bool sent = ok && write(channel[1], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+        _exit(sent ? EXIT_DONE : EXIT_FILE_FAILED);
+    }
+    close(channel[1]);
+    double result[2];
+    const bool got = read(channel[0], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != EXIT_DONE) {
+        return false;
+    }
+    *figure = result[0];
+    *swimbots = static_cast<int>(result[1]);
+    return true;
+}
+
+// The standard benchmark: each case run three times, the median reported.
+int run_bench_suite()
+{
+    struct bench_case_type {
+        const char* what;
+        int seed;
+        uint32_t ticks;
+        int stress;
+        uint32_t frames;
+        int width;
+        int height;
+        bool global_view;
+    };
+    const bench_case_type cases[] = {
+        {"seed 1, 30000 ticks (200 to about 535 swimbots)", 1, 30000, 0, 0, 0, 0, false},
+        {"stress pond of 200 swimbots, 3000 ticks", 1, 3000, 200, 0, 0, 0, false},
+        {"stress pond of 500 swimbots, 3000 ticks", 1, 3000, 500, 0, 0, 0, false},
+        {"stress pond of 999 swimbots, 3000 ticks", 1, 3000, 999, 0, 0, 0, false},
+        {"frame of 999 swimbots, 600x500, close view", 1, 10, 999, 500, 600, 500, false},
+        {"frame of 999 swimbots, 600x500, whole pool", 1, 10, 999, 500, 600, 500, true},
+        {"frame of 999 swimbots, 1920x1080, close view", 1, 10, 999, 500, 1920, 1080, false},
+        {"frame of 999 swimbots, 1920x1080, whole pool", 1, 10, 999, 500, 1920, 1080, true},
+    };
+    constexpr int REPEATS = 3;
+    std::printf("Tidemarl benchmark (medians of %d runs; frames drawn after the run's ticks)\n", REPEATS);
+    for (const bench_case_type& c : cases) {
+        double figure[REPEATS];
+        for (double& f : figure) {
+            static sim_options_type options;
+            options = sim_options_type{};
+            options.mode = SIM_MODE_RUN;
+            options.seed_given = true;
+            options.seed = c.seed;
+            options.ticks = c.ticks;
+            options.start = SWIMMER_INITIALIZATION_RANDOM;
+            options.criterion = NO_ATTRACTION;
+            options.stress = c.stress;
+            options.bench_frames = c.frames;
+            options.width = c.frames ? c.width : 600;
+            options.height = c.frames ? c.height : 500;
+            options.global_view = c.global_view;
+            options.quiet = true;
+            if (!run_in_child(&options, &f, &last_swimbot_count)) {
+                std::fprintf(stderr, "tidemarl-sim: a benchmark run failed\n");
+                return EXIT_FILE_FAILED;
+            }
+        }
+        std::sort(figure, figure + REPEATS);
+        if (c.frames) {
+            std::printf("  %-48s %9.3f ms per frame\n", c.what, figure[REPEATS / 2]);
+        } else {
+            std::printf("  %-48s %9.0f ticks per second (%d swimbots at the end)\n", c.what, figure[REPEATS / 2],
+                        last_swimbot_count);
+        }
+        std::fflush(stdout);
+    }
+    return EXIT_DONE;
 }
 
 }  // namespace
@@ -342,6 +450,8 @@ int main(int argc, char** argv)
     case SIM_MODE_HELP:
         print_sim_help();
         return EXIT_DONE;
+    case SIM_MODE_BENCH_SUITE:
+        return run_bench_suite();
     case SIM_MODE_INFO:
         return print_file_info(options.info_file);
     case SIM_MODE_FONT_SHEET:
