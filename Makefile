@@ -1,6 +1,8 @@
 # Quick start: `make run` builds and starts the desktop program, `make test` runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Extra CMake settings, e.g. CMAKE_ARGS=-DTIDEMARL_WERROR=ON
+CMAKE_ARGS ?=
 
 .PHONY: all setup build run test bench sanitize clean
 
@@ -10,7 +12,7 @@ setup:
 	@scripts/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Pool files live in run/, which git ignores.
@@ -26,7 +28,7 @@ bench: build
 	$(BUILD)/tidemarl-sim --bench
 
 sanitize: setup
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTIDEMARL_SANITIZE=ON
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTIDEMARL_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 

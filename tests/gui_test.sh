@@ -241,11 +241,19 @@ sleep 0.3; save_to 3
 x2=$(microscope_field "$DIR/pool_3.tdm" 16)
 lt "$x2" "$x1" || die "holding the left arrow button did not move the view left ($x1 -> $x2)"
 y_before=$(microscope_field "$DIR/pool_3.tdm" 20)
-xdotool mousemove --sync --window "$WID" "$(px 0.6)" "$(py 0.35)" mousedown 1
-for f in 0.4 0.45 0.5 0.55 0.6 0.65; do xdotool mousemove --sync --window "$WID" "$(px 0.6)" "$(py $f)"; sleep 0.05; done
-xdotool mouseup 1
-sleep 0.3; save_to 3
-y_after=$(microscope_field "$DIR/pool_3.tdm" 20)
+# A press that happens to land on a swimbot picks it up instead of dragging
+# the water, and a loaded machine may drop motion: try a few columns.
+y_after=$y_before
+for column in 0.6 0.45 0.3; do
+    xdotool mousemove --sync --window "$WID" "$(px $column)" "$(py 0.35)" mousedown 1
+    for f in 0.4 0.45 0.5 0.55 0.6 0.65; do
+        xdotool mousemove --sync --window "$WID" "$(px $column)" "$(py $f)"; sleep 0.1
+    done
+    xdotool mouseup 1
+    sleep 0.3; save_to 3
+    y_after=$(microscope_field "$DIR/pool_3.tdm" 20)
+    [ "$y_after" != "$y_before" ] && break
+done
 [ "$y_after" != "$y_before" ] || die "dragging the water did not move the view"
 
 # --- 8. resizing keeps drawing at the new size -----------------------------
