@@ -223,7 +223,8 @@ void terminate()
     if (use_recovery_file) {
         const bool may_write = !recovery_file_refused || set_aside_refused_recovery_file();
         if (may_write && !save_pool_file(Time, RECOVERY_POOL_FILE_NAME)) {
-            std::fprintf(stderr, "tidemarl: could not save the pond to '%s'\n", RECOVERY_POOL_FILE_NAME);
+            std::fprintf(stderr, "tidemarl: could not save the pond to '%s': %s\n", RECOVERY_POOL_FILE_NAME,
+                         pool_file_save_failure());
         }
     }
     Wexo_close_file();

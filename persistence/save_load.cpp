@@ -1,7 +1,11 @@
 #include "persistence/save_load.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include <bit>
 #include <cerrno>
@@ -469,15 +473,28 @@ void log_wrong_version(int32_t version) {
 enum read_result_type { READ_OK, READ_CANT_OPEN };
 
 // Reads at most one byte more than the largest pool file into file_bytes.
+// The open never waits (a FIFO would block until a writer came), and only a
+// regular file is read at all: a device or FIFO could feed bytes for ever.
 read_result_type read_file_bytes(const char* name, size_t* size) {
     *size = 0;
     if (name == nullptr) return READ_CANT_OPEN;
-    FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return READ_CANT_OPEN;
-    size_t got = std::fread(file_bytes, 1, sizeof file_bytes, file);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    // A path that opens but cannot be read (a directory) is as good as missing.
+    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return READ_CANT_OPEN;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return READ_CANT_OPEN;
+    }
+    size_t got = 0;
+    bool failed = false;
+    while (got < sizeof file_bytes) {
+        ssize_t n = ::read(fd, file_bytes + got, sizeof file_bytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
     if (failed) return READ_CANT_OPEN;
     *size = got;
     return READ_OK;
@@ -539,6 +556,54 @@ void sync_directory_of(const char* name) {
     ::close(fd);
 }
 
+
+char save_failure[200];
+
+bool save_failed(const char* name, const char* why) {
+    std::snprintf(save_failure, sizeof save_failure, "%s", why);
+    log_line("Oops, I couldn't save file, '", name, "'");
+    return false;
+}
+
+mode_t current_umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Where a save to name really lands: symbolic links are followed, also to a
+// file that does not exist yet, so the link itself stays a link.
+bool resolve_save_target(const char* name, char* target, size_t capacity) {
+    if (std::strlen(name) >= capacity) return false;
+    std::snprintf(target, capacity, "%s", name);
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat info;
+        if (::lstat(target, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target, link, sizeof link - 1);
+        if (n < 0) return false;
+        link[n] = '\0';
+        if (link[0] == '/') {
+            std::snprintf(target, capacity, "%s", link);
+            continue;
+        }
+        // A relative link is relative to the folder that holds it.
+        char* slash = std::strrchr(target, '/');
+        const size_t kept = slash == nullptr ? 0 : size_t(slash - target) + 1;
+        if (kept + size_t(n) >= capacity) return false;
+        std::memcpy(target + kept, link, size_t(n) + 1);
+    }
+    return false;
+}
+
+// "FOLDER/.tdm-XXXXXX" for a target in FOLDER, as a template for mkostemp.
+bool temporary_name_beside(const char* target, char* temporary, size_t capacity) {
+    const char* slash = std::strrchr(target, '/');
+    const int folder = slash == nullptr ? 0 : int(slash - target) + 1;
+    const int length = std::snprintf(temporary, capacity, "%.*s.tdm-XXXXXX", folder, target);
+    return length > 0 && size_t(length) < capacity;
+}
+
 }  // namespace
 
 const char* pool_file_name(int file_number) {
@@ -598,31 +663,56 @@ size_t save_pool_file_to_buffer(uint32_t time, uint8_t* buffer, size_t capacity)
 }
 
 bool save_pool_file(uint32_t time, const char* name) {
-    if (name == nullptr) return false;
+    save_failure[0] = '\0';
+    if (name == nullptr || name[0] == '\0') return save_failed("", "it has no name");
     size_t size = save_pool_file_to_buffer(time, save_bytes, sizeof save_bytes);
-    // The file goes next to its final place, so the rename never crosses a
-    // file system and the old file survives until the new one is complete.
-    char temporary[4096];
-    int length = std::snprintf(temporary, sizeof temporary, "%s.tmp", name);
-    int fd = -1;
-    if (size > 0 && length > 0 && size_t(length) < sizeof temporary)
-        fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log_line("Oops, I couldn't save file, '", name, "'");
-        return false;
+    if (size == 0) return save_failed(name, "the pond does not fit a pool file");
+    char target[PATH_MAX];
+    if (!resolve_save_target(name, target, sizeof target))
+        return save_failed(name, "it is a symbolic link that leads nowhere a file can be");
+    // Only a regular file is ever replaced; the new one keeps its permissions.
+    mode_t mode = 0;
+    uid_t owner = uid_t(-1);
+    gid_t group = gid_t(-1);
+    struct stat info;
+    if (::stat(target, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return save_failed(name, "it is a directory");
+        if (!S_ISREG(info.st_mode)) return save_failed(name, "it is a device, a FIFO or a socket, not a regular file");
+        mode = info.st_mode & 07777;
+        owner = info.st_uid;
+        group = info.st_gid;
+    } else if (errno == ENOENT) {
+        mode = 0666 & ~current_umask();
+    } else {
+        return save_failed(name, std::strerror(errno));
     }
+    // A temporary file of its own next to the final place: concurrent saves
+    // never share one, the rename never crosses a file system, and the old
+    // file survives until the new one is complete. The name is short so that
+    // any name the folder allows can still be saved.
+    char temporary[PATH_MAX];
+    if (!temporary_name_beside(target, temporary, sizeof temporary))
+        return save_failed(name, "its name is too long");
+    int fd = ::mkostemp(temporary, O_CLOEXEC);
+    if (fd < 0) return save_failed(name, std::strerror(errno));
     log_line("Writing file, '", name, "'");
     bool written = write_all(fd, save_bytes, size);
+    const int write_error = errno;
+    // The owner is kept where we may change it (as root); the mode always.
+    if (owner != uid_t(-1)) (void)!::fchown(fd, owner, group);
+    written = ::fchmod(fd, mode) == 0 && written;
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
-    if (written && std::rename(temporary, name) == 0) {
-        sync_directory_of(name);
+    if (written && std::rename(temporary, target) == 0) {
+        sync_directory_of(target);
         return true;
     }
+    const int error = written ? errno : write_error;
     ::unlink(temporary);
-    log_line("Oops, I couldn't save file, '", name, "'");
-    return false;
+    return save_failed(name, std::strerror(error));
 }
+
+const char* pool_file_save_failure() { return save_failure; }
 
 FileLoadingStatus load_pool_file_from_buffer(uint32_t* time, const uint8_t* data, size_t size) {
     if (data == nullptr) size = 0;

@@ -1,7 +1,8 @@
 // The pool file: a whole pond in one little-endian file of fixed records.
 // Loading is all or nothing: the file is read whole into a staging copy,
-// checked, and only then handed to the modules. Saving goes through a
-// temporary file that replaces the old one only once it is complete.
+// checked, and only then handed to the modules; only a regular file is read.
+// Saving goes through a temporary file of its own that replaces the old one
+// only once it is complete.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,12 @@ const char* pool_file_name(int file_number);
 
 // Writes the running pond; false when the file could not be written whole,
 // in which case any earlier file of that name is left as it was.
+// A symbolic link is followed and kept; a directory, device, FIFO or socket
+// is never replaced. A file saved over keeps its permission bits.
 bool save_pool_file(uint32_t time, const char* name);
+
+// Why the last save_pool_file failed, in a few words ("" after a success).
+const char* pool_file_save_failure();
 
 // Serialises the running pond into buffer; returns the file's length, or 0
 // when capacity is too small. Nothing touches the disk.

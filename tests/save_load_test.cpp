@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -172,6 +176,14 @@ bytes read_file(const std::string& name) {
 void write_file(const std::string& name, const bytes& f) {
     std::ofstream out(name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+}
+
+// Everything in a folder, by name: a leftover temporary file shows here.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // ---- Sizes and the round trip.
@@ -472,7 +484,7 @@ TEST_F(PoolFile, SavedFileLoadsAndTellsItsContents) {
     std::string name = dir.file("pool_1.tdm");
     control_state::Time = 123456;
     ASSERT_TRUE(save_pool_file(control_time(), name.c_str()));
-    EXPECT_FALSE(fs::exists(name + ".tmp"));
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"pool_1.tdm"});
     bytes on_disk = read_file(name);
     EXPECT_TRUE(on_disk == image());
 
@@ -538,27 +550,134 @@ TEST_F(PoolFile, FailedSaveKeepsTheOldFile) {
     scratch_dir dir;
     EXPECT_FALSE(save_pool_file(1, dir.file("no_such_dir/pool_1.tdm").c_str()));
     EXPECT_FALSE(fs::exists(dir.file("no_such_dir")));
+    EXPECT_STRNE(pool_file_save_failure(), "");
 
-    std::string name = dir.file("pool_2.tdm");
+    // A directory in place of the file: refused, and nothing is left behind.
     bytes old = {'o', 'l', 'd'};
-    write_file(name, old);
-    fs::create_directory(name + ".tmp");  // nothing can be written where the new file goes
-    EXPECT_FALSE(save_pool_file(1, name.c_str()));
-    EXPECT_TRUE(read_file(name) == old);
-    EXPECT_TRUE(fs::is_directory(name + ".tmp"));
-
-    // A directory in place of the file itself: the rename fails, the temporary goes.
-    fs::remove(name + ".tmp");
     std::string folder = dir.file("pool_3.tdm");
     fs::create_directory(folder);
     write_file(folder + "/keep", old);
     EXPECT_FALSE(save_pool_file(1, folder.c_str()));
+    EXPECT_STREQ(pool_file_save_failure(), "it is a directory");
     EXPECT_TRUE(read_file(folder + "/keep") == old);
-    EXPECT_FALSE(fs::exists(folder + ".tmp"));
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"pool_3.tdm"});
 
     // Saving again over an existing file replaces it whole.
+    std::string name = dir.file("pool_2.tdm");
+    write_file(name, old);
     ASSERT_TRUE(save_pool_file(1, name.c_str()));
     EXPECT_EQ(fs::file_size(name), 460216u);
+    EXPECT_STREQ(pool_file_save_failure(), "");
+}
+
+// Only a regular file is replaced: a link is written through and kept, and
+// anything else named by the path is left exactly as it was.
+TEST_F(PoolFile, SaveFollowsLinksAndReplacesOnlyRegularFiles) {
+    scratch_dir dir;
+    const bytes good = image();
+    fs::create_directory(dir.file("real"));
+    fs::create_symlink("real/pond.tdm", dir.file("link.tdm"));  // dangling until the save
+    ASSERT_TRUE(save_pool_file(control_time(), dir.file("link.tdm").c_str()));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.tdm")));
+    EXPECT_TRUE(read_file(dir.file("real/pond.tdm")) == good);
+    ASSERT_TRUE(save_pool_file(control_time(), dir.file("link.tdm").c_str()));  // through a link to a file
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.tdm")));
+    EXPECT_EQ(names_in(dir.file("real")), std::vector<std::string>{"pond.tdm"});
+
+    ASSERT_EQ(::mkfifo(dir.file("fifo.tdm").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir.file("null.tdm"));
+    for (const char* name : {"fifo.tdm", "null.tdm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(save_pool_file(control_time(), dir.file(name).c_str()));
+        EXPECT_STREQ(pool_file_save_failure(), "it is a device, a FIFO or a socket, not a regular file");
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.file("fifo.tdm")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"fifo.tdm", "link.tdm", "null.tdm", "real"}));
+}
+
+TEST_F(PoolFile, SaveKeepsTheModeAndTakesLongNames) {
+    scratch_dir dir;
+    std::string name = dir.file("private.tdm");
+    write_file(name, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
+    ASSERT_TRUE(save_pool_file(1, name.c_str()));
+    struct stat info;
+    ASSERT_EQ(::stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    for (mode_t mask : {mode_t(022), mode_t(077)}) {
+        const mode_t before = ::umask(mask);
+        std::string fresh = dir.file(mask == 022 ? "new_022.tdm" : "new_077.tdm");
+        const bool saved = save_pool_file(1, fresh.c_str());
+        ::umask(before);
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+    }
+
+    // The longest name the folder allows still saves.
+    std::string longest = dir.file(std::string(255, 'p').c_str());
+    EXPECT_TRUE(save_pool_file(1, longest.c_str())) << pool_file_save_failure();
+    EXPECT_EQ(fs::file_size(longest), 460216u);
+}
+
+// Two processes saving one name at once: each save lands whole, the last wins.
+TEST_F(PoolFile, ConcurrentSavesOfOneNameEachLandWhole) {
+    scratch_dir dir;
+    const std::string name = dir.file("pool_1.tdm");
+    constexpr int SAVES = 40;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool all = true;
+        for (int i = 0; i < SAVES; i++) all = save_pool_file(1000 + uint32_t(i), name.c_str()) && all;
+        ::_exit(all ? 0 : 1);
+    }
+    bool all = true;
+    for (int i = 0; i < SAVES; i++) {
+        all = save_pool_file(2000 + uint32_t(i), name.c_str()) && all;
+        pool_file_info_type info;
+        EXPECT_TRUE(read_pool_file_info(name.c_str(), &info)) << info.reason;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pool_file_info_type info;
+    ASSERT_TRUE(read_pool_file_info(name.c_str(), &info)) << info.reason;
+    EXPECT_TRUE(info.time == 1000 + SAVES - 1 || info.time == 2000 + SAVES - 1) << info.time;
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"pool_1.tdm"});
+}
+
+// The reader never waits on a FIFO and never reads without end.
+TEST_F(PoolFile, OnlyRegularFilesAreRead) {
+    scratch_dir dir;
+    const bytes good = image();
+    ASSERT_EQ(::mkfifo(dir.file("fifo.tdm").c_str(), 0644), 0);
+    std::string big = dir.file("big.tdm");
+    bytes huge = good;
+    huge.resize(4 * MAX_POOL_FILE_BYTES, 0);
+    write_file(big, huge);
+    struct reader_case {
+        std::string name;
+        FileLoadingStatus status;
+    };
+    const reader_case cases[] = {
+        {dir.file("fifo.tdm"), FileLoadingStatusCantFindFile},
+        {"/dev/zero", FileLoadingStatusCantFindFile},
+        {big, FileLoadingStatusDamaged},
+    };
+    for (const reader_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t time = 77;
+        EXPECT_EQ(load_pool_file_with_status(&time, c.name.c_str()), c.status);
+        EXPECT_EQ(time, 77u);
+        pool_file_info_type info;
+        EXPECT_FALSE(read_pool_file_info(c.name.c_str(), &info));
+        EXPECT_EQ(info.status, c.status);
+    }
+    EXPECT_TRUE(image() == good);
 }
 
 TEST(PoolFileNames, FixedNames) {

@@ -322,7 +322,8 @@ int run(const sim_options_type* options)
         bench_frames(&window, options);
     }
     if (ok && options->save_file && !save_pond_to_file(options->save_file)) {
-        std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s'\n", options->save_file);
+        std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s': %s\n", options->save_file,
+                     pool_file_save_failure());
         ok = false;
     }
     if (!options->quiet) {
