@@ -4,6 +4,7 @@
 // number draws nothing, so no caller's coordinate can misbehave.
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -34,6 +35,9 @@ float line_width = 0.0f;
 float x_char = 0.0f;
 float y_char = 0.0f;
 float text_size = 10.0f;
+// Glyphs are drawn this many times their design size; 1 draws the font's
+// own pixels exactly.
+float text_scale = 1.0f;
 int colormap[MAX_COLORS][3];
 uint16_t pen[MAX_COLORS];
 uint16_t brush[MAX_COLORS];
@@ -163,6 +167,7 @@ void ginit(window_type* w) {
         view = 0;
         line_width = 0.0f;
         text_size = 10.0f;
+        text_scale = 1.0f;
         graphics_cursor = {0.0f, 0.0f};
         initialized_already = 1;
     }
@@ -373,13 +378,67 @@ void cmov2(double x, double y) {
 
 void char_size(double size) { text_size = (float)size; }
 
+namespace {
+
+int scaled_text_offset(int v) { return (int)std::lround(v * text_scale); }
+
+// Thick enough to read when large, never thinner than a pixel.
+int text_stroke_width() { return text_scale < 1.5f ? 1 : (int)(text_scale * 0.7f + 0.5f); }
+
+void scaled_text_stroke(int x0, int y0, int x1, int y1, int width) {
+    const bool mostly_horizontal = std::abs(x1 - x0) > std::abs(y1 - y0);
+    for (int i = -(width - 1) / 2; i <= width / 2; ++i) {
+        if (mostly_horizontal) {
+            raster_move_to(x0, y0 + i);
+            raster_line_to(x1, y1 + i);
+        } else {
+            raster_move_to(x0 + i, y0);
+            raster_line_to(x1 + i, y1);
+        }
+    }
+}
+
+void show_scaled_glyph(const character_type& ch, int origin_x, int baseline_y) {
+    const int width = text_stroke_width();
+    int px = origin_x, py = baseline_y;
+    for (int i = 0; i < ch.num; ++i) {
+        const int qx = origin_x + scaled_text_offset(ch.x[i]), qy = baseline_y + scaled_text_offset(ch.y[i]);
+        if (ch.d[i]) scaled_text_stroke(px, py, qx, qy, width);
+        px = qx;
+        py = qy;
+    }
+}
+
+int glyph_advance(unsigned char code) { return code < MAX_CHARACTERS ? character[code].k : 12; }
+
+}  // namespace
+
+void set_text_scale(float scale) {
+    // A size from outside (a window of 0 pixels, say) never makes text vanish or explode.
+    if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;
+    text_scale = std::clamp(scale, MIN_TEXT_SCALE, MAX_TEXT_SCALE);
+}
+
+float get_text_scale() { return text_scale; }
+
+int text_width_in_pixels(const char* string) {
+    int units = 0;
+    for (const char* c = string; *c; ++c) units += glyph_advance((unsigned char)*c);
+    return scaled_text_offset(units);
+}
+
 void show_Wexo_character(unsigned char code, int* pen_x, int baseline_y) {
     if (code >= MAX_CHARACTERS) {
-        *pen_x += 12;
+        *pen_x += scaled_text_offset(12);
         return;
     }
     const character_type& ch = character[code];
     raster_select_pen(current_pen);
+    if (text_scale != 1.0f) {
+        show_scaled_glyph(ch, *pen_x, baseline_y);
+        *pen_x += scaled_text_offset(ch.k);
+        return;
+    }
     for (int i = 0; i < ch.num; ++i) {
         const int px = *pen_x + ch.x[i], py = baseline_y + ch.y[i];
         if (ch.d[i])
@@ -396,6 +455,8 @@ void show_wavy_Wexo_character(unsigned char code, int* pen_x, int baseline_y, fl
     const uint32_t phase = (uint32_t)*pen_x * 6u + wave_clock + (uint32_t)baseline_y * 5u;
     const float r = (float)phase * frequency;
     const double s = Wexo_fast_sine(r);
+    // The wave is in the font's pixels, so it grows with the text.
+    if (text_scale != 1.0f) amplitude *= text_scale;
     const int dx = pixel(s * amplitude * 0.5), dy = pixel(s * amplitude);
     int shifted_x = *pen_x + dx;
     show_Wexo_character(code, &shifted_x, baseline_y + dy);
@@ -414,16 +475,30 @@ bool text_origin(int* xx, int* yy) {
 
 }  // namespace
 
+// Scaled glyphs are placed from the string's start by their summed advance,
+// so rounding never piles up along a line.
 void charstr(const char* string) {
     int xx, yy;
     if (!text_origin(&xx, &yy)) return;
-    for (const char* c = string; *c; ++c) show_Wexo_character((unsigned char)*c, &xx, yy);
+    const int start = xx;
+    int units = 0;
+    for (const char* c = string; *c; ++c) {
+        show_Wexo_character((unsigned char)*c, &xx, yy);
+        units += glyph_advance((unsigned char)*c);
+        xx = start + scaled_text_offset(units);
+    }
 }
 
 void wavy_charstr(const char* string, float amplitude, float frequency) {
     int xx, yy;
     if (!text_origin(&xx, &yy)) return;
-    for (const char* c = string; *c; ++c) show_wavy_Wexo_character((unsigned char)*c, &xx, yy, frequency, amplitude);
+    const int start = xx;
+    int units = 0;
+    for (const char* c = string; *c; ++c) {
+        show_wavy_Wexo_character((unsigned char)*c, &xx, yy, frequency, amplitude);
+        units += glyph_advance((unsigned char)*c);
+        xx = start + scaled_text_offset(units);
+    }
 }
 
 // ---- read access ----

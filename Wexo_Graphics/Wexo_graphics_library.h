@@ -75,7 +75,16 @@ void rectf(double x1, double y1, double x2, double y2);
 void polygon(const vector_2D_type* points, int count);
 void show_color_ramp(double x1, double y1, double x2, double y2, int color_index_1, int color_index_2);
 
-// Text with the built-in stroke font (fixed pixel size).
+// Text with the built-in stroke font. Its glyphs have a fixed design size in
+// pixels, drawn times the text scale (1 after ginit: the font's own pixels;
+// larger scales also thicken the strokes). The scale is clamped to
+// MIN_TEXT_SCALE..MAX_TEXT_SCALE; anything not a positive number means 1.
+constexpr float MIN_TEXT_SCALE = 0.25f;
+constexpr float MAX_TEXT_SCALE = 8.0f;
+void set_text_scale(float scale);
+float get_text_scale();
+// How far a string advances the pen, in pixels at the current scale.
+int text_width_in_pixels(const char* string);
 void cmov2(double x, double y);
 void char_size(double size);
 void charstr(const char* string);

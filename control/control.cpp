@@ -12,7 +12,9 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
+#include "control/time_control.h"
 #include "display/show_stats.h"
+#include "display/show_time_label.h"
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
@@ -166,6 +168,7 @@ void initialize_with_options(window_type* window, const control_options_type* op
     Wexo_open_file("debug.txt");
     Wexo_initialize_randomizer(options->seed_clock);
     reset_pacing();
+    reset_time_control();
     ginit(window);
     initialize_interface();
     initialize_pond();
@@ -192,6 +195,12 @@ void resize_screen(window_type* window)
 
 void compute()
 {
+    compute_tick_without_pacing();
+    keepFrameDurationBelowLimit(FRAME_TIME_LIMIT);
+}
+
+void compute_tick_without_pacing()
+{
     Time += 1;
     Wexo_compute_mouse();
     compute_mouse_triggered_events();
@@ -201,8 +210,20 @@ void compute()
     compute_all_swimmers();
     compute_food();
     compute_statistics(Time);
-    keepFrameDurationBelowLimit(FRAME_TIME_LIMIT);
 }
+
+// While paused the user still works the screens and the view; the pond, its
+// swimbots, food and statistics stand still and Time does not move.
+void compute_paused_step()
+{
+    Wexo_compute_mouse();
+    compute_mouse_triggered_events();
+    compute_interface();
+    compute_pond();
+    compute_microscope();
+}
+
+void pace_frame() { keepFrameDurationBelowLimit(FRAME_TIME_LIMIT); }
 
 void show_graphics(window_type* window)
 {
@@ -215,6 +236,10 @@ void show_graphics(window_type* window)
     show_all_swimmers();
     show_interface();
     show_statistics();
+    // Only a pond that is paused or at another speed shows a label.
+    char label[TIME_CONTROL_LABEL_SIZE];
+    time_control_label(label, sizeof label);
+    if (label[0] != '\0') show_time_label(label);
     swapbuffers(window);
 }
 

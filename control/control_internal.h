@@ -23,3 +23,12 @@ extern bool grabbing_pond_obstacle;
 void compute_mouse_triggered_events();
 void turn_off_all_interface_screens();
 void process_file_choices();
+
+// One tick without the frame pacing (compute() is this and the pacing), so
+// several ticks can share one frame's wait.
+void compute_tick_without_pacing();
+// What still runs while the pond is paused: the mouse, its commands, the
+// screens' animations, the touch ring and the view.
+void compute_paused_step();
+// The frame pacing of one tick, for turns that run more or fewer ticks.
+void pace_frame();

@@ -6,6 +6,8 @@
 #include "Wexo_Graphics/Wexo_mouse.h"
 #include "control/control.h"
 #include "control/control_internal.h"
+#include "control/keys.h"
+#include "control/time_control.h"
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
@@ -20,24 +22,6 @@ namespace {
 
 constexpr double FRESH_POND_VIEW_SIZE = 513.0;
 constexpr float WHOLE_POOL_MAGNIFICATION = 8000.0f;
-
-// Virtual-key codes of the keys that are commands.
-constexpr uint16_t KEY_ESCAPE = 27;
-constexpr uint16_t KEY_PAGE_UP = 33;
-constexpr uint16_t KEY_PAGE_DOWN = 34;
-constexpr uint16_t KEY_LEFT = 37;
-constexpr uint16_t KEY_UP = 38;
-constexpr uint16_t KEY_RIGHT = 39;
-constexpr uint16_t KEY_DOWN = 40;
-constexpr uint16_t KEY_I = 73;
-constexpr uint16_t KEY_L = 76;
-constexpr uint16_t KEY_P = 80;
-constexpr uint16_t KEY_S = 83;
-constexpr uint16_t KEY_KEYPAD_PLUS = 107;
-constexpr uint16_t KEY_KEYPAD_MINUS = 109;
-constexpr uint16_t KEY_F1 = 112;
-constexpr uint16_t KEY_PLUS_EQUALS = 187;
-constexpr uint16_t KEY_MINUS = 189;
 
 void microscope_on() { switch_microscope_screen(1); }
 
@@ -81,26 +65,34 @@ void press_on_pond()
     touch_pond_water(mouse_x, mouse_y, grabbing_pond_obstacle);
 }
 
+int file_number_of_button(int button, int first_button) { return button - first_button + 1; }
+
 void run_press_command(int button)
 {
     switch (button) {
-    case 26: case 27: case 28: case 29:
-        set_interface_file_IO_action(FileActionSave, button - 25);
+    case BUTTON_SAVE_FILE_1:
+    case BUTTON_SAVE_FILE_1 + 1:
+    case BUTTON_SAVE_FILE_1 + 2:
+    case BUTTON_SAVE_FILE_1 + 3:
+        set_interface_file_IO_action(FileActionSave, file_number_of_button(button, BUTTON_SAVE_FILE_1));
         break;
-    case 30: case 31: case 32: case 33:
-        set_interface_file_IO_action(FileActionLoad, button - 29);
+    case BUTTON_LOAD_FILE_1:
+    case BUTTON_LOAD_FILE_1 + 1:
+    case BUTTON_LOAD_FILE_1 + 2:
+    case BUTTON_LOAD_FILE_1 + 3:
+        set_interface_file_IO_action(FileActionLoad, file_number_of_button(button, BUTTON_LOAD_FILE_1));
         break;
-    case 37: set_mate_attraction_setting_in_interface(SIMILAR_COLOR_ATTRACTION); break;
-    case 38: set_mate_attraction_setting_in_interface(OPPOSITE_COLOR_ATTRACTION); break;
-    case 39: set_mate_attraction_setting_in_interface(BIG_ATTRACTION); break;
-    case 40: set_mate_attraction_setting_in_interface(HYPER_ATTRACTION); break;
-    case 41: set_mate_attraction_setting_in_interface(LONG_ATTRACTION); break;
-    case 42: set_mate_attraction_setting_in_interface(STRAIGHT_ATTRACTION); break;
-    case 43: set_mate_attraction_setting_in_interface(SMALL_ATTRACTION); break;
-    case 44: set_mate_attraction_setting_in_interface(STILL_ATTRACTION); break;
-    case 45: set_mate_attraction_setting_in_interface(SHORT_ATTRACTION); break;
-    case 46: set_mate_attraction_setting_in_interface(CROOKED_ATTRACTION); break;
-    case -1: press_on_pond(); break;
+    case BUTTON_SIMILAR_COLOR: set_mate_attraction_setting_in_interface(SIMILAR_COLOR_ATTRACTION); break;
+    case BUTTON_OPPOSITE_COLOR: set_mate_attraction_setting_in_interface(OPPOSITE_COLOR_ATTRACTION); break;
+    case BUTTON_BIG: set_mate_attraction_setting_in_interface(BIG_ATTRACTION); break;
+    case BUTTON_HYPER: set_mate_attraction_setting_in_interface(HYPER_ATTRACTION); break;
+    case BUTTON_LONG: set_mate_attraction_setting_in_interface(LONG_ATTRACTION); break;
+    case BUTTON_STRAIGHT: set_mate_attraction_setting_in_interface(STRAIGHT_ATTRACTION); break;
+    case BUTTON_SMALL: set_mate_attraction_setting_in_interface(SMALL_ATTRACTION); break;
+    case BUTTON_STILL: set_mate_attraction_setting_in_interface(STILL_ATTRACTION); break;
+    case BUTTON_SHORT: set_mate_attraction_setting_in_interface(SHORT_ATTRACTION); break;
+    case BUTTON_CROOKED: set_mate_attraction_setting_in_interface(CROOKED_ATTRACTION); break;
+    case NO_BUTTON: press_on_pond(); break;
     default: break;
     }
 }
@@ -125,12 +117,12 @@ void drag()
 void run_held_command(int button)
 {
     switch (button) {
-    case 1: translate_view(-1, 0); break;
-    case 2: translate_view(1, 0); break;
-    case 4: translate_view(0, 1); break;
-    case 3: translate_view(0, -1); break;
-    case 5: zoom_view(-1); break;
-    case 6: zoom_view(1); break;
+    case BUTTON_MOVE_LEFT: translate_view(-1, 0); break;
+    case BUTTON_MOVE_RIGHT: translate_view(1, 0); break;
+    case BUTTON_MOVE_UP: translate_view(0, 1); break;
+    case BUTTON_MOVE_DOWN: translate_view(0, -1); break;
+    case BUTTON_ZOOM_IN: zoom_view(-1); break;
+    case BUTTON_ZOOM_OUT: zoom_view(1); break;
     default: drag(); break;
     }
 }
@@ -157,89 +149,89 @@ void track_group_from_view_screen(MicroscopeAutotrackingStyle style)
 void run_release_command(int button)
 {
     switch (button) {
-    case 0:
+    case BUTTON_VIEW:
         turn_off_all_interface_screens();
         switch_view_screen(1);
         break;
-    case 7:
+    case BUTTON_VIEW_SELECTED:
         set_global_view_of_microscope(0);
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
         switch_view_screen(0);
         microscope_on();
         break;
-    case 8:
+    case BUTTON_AUTOTRACKING:
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
         set_global_view_of_microscope(0);
         switch_view_screen(0);
         microscope_on();
         break;
-    case 9:
+    case BUTTON_VIEW_WHOLE_POOL:
         set_global_view_of_microscope(0);
         set_microscope_magnification(WHOLE_POOL_MAGNIFICATION);
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
         switch_view_screen(0);
         microscope_on();
         break;
-    case 10:
+    case BUTTON_GLOBAL_VIEW:
         set_global_view_of_microscope(1);
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
         switch_view_screen(0);
         microscope_on();
         break;
-    case 11:
+    case BUTTON_VIEW_CANCEL:
         switch_view_screen(0);
         microscope_on();
         break;
-    case 12:
+    case BUTTON_STATS:
         turn_off_all_interface_screens();
         switch_stats_screen(1);
         break;
-    case 13:
+    case BUTTON_STATS_CANCEL:
         switch_stats_screen(0);
         microscope_on();
         break;
-    case 15: track_from_view_screen(MicroscopeAutotrackingStyleMostLoved); break;
-    case 16: track_from_view_screen(MicroscopeAutotrackingStyleBestLover); break;
-    case 17: track_from_view_screen(MicroscopeAutotrackingStyleMostHungry); break;
-    case 18: track_group_from_view_screen(MicroscopeAutotrackingStyleMutualLove); break;
-    case 19: track_group_from_view_screen(MicroscopeAutotrackingStyleLoveTriangle); break;
-    case 20: track_group_from_view_screen(MicroscopeAutotrackingStyleResources); break;
-    case 22:
+    case BUTTON_MOST_LOVED: track_from_view_screen(MicroscopeAutotrackingStyleMostLoved); break;
+    case BUTTON_BEST_LOVER: track_from_view_screen(MicroscopeAutotrackingStyleBestLover); break;
+    case BUTTON_BIGGEST_EATER: track_from_view_screen(MicroscopeAutotrackingStyleMostHungry); break;
+    case BUTTON_MUTUAL_LOVE: track_group_from_view_screen(MicroscopeAutotrackingStyleMutualLove); break;
+    case BUTTON_LOVE_TRIANGLE: track_group_from_view_screen(MicroscopeAutotrackingStyleLoveTriangle); break;
+    case BUTTON_COMPETITION: track_group_from_view_screen(MicroscopeAutotrackingStyleResources); break;
+    case BUTTON_POOL:
         turn_off_all_interface_screens();
         switch_file_screen(1);
         break;
-    case 23: start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM); break;
-    case 24: start_fresh_pond(SWIMMER_INITIALIZATION_DESIGNER); break;
-    case 25: start_fresh_pond(SWIMMER_INITIALIZATION_HUMANOID); break;
-    case 34:
+    case BUTTON_PRIMORDIAL_POOL: start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM); break;
+    case BUTTON_FRANKENSTEIN_ZOO: start_fresh_pond(SWIMMER_INITIALIZATION_DESIGNER); break;
+    case BUTTON_HUMANOIDS: start_fresh_pond(SWIMMER_INITIALIZATION_HUMANOID); break;
+    case BUTTON_FILE_CANCEL:
         switch_file_screen(0);
         microscope_on();
         break;
-    case 35:
+    case BUTTON_FILE_OK:
         process_file_choices();
         microscope_on();
         break;
-    case 36:
+    case BUTTON_LOVE:
         turn_off_all_interface_screens();
         switch_mate_screen(1);
         break;
-    case 47: apply_mate_screen_choice(); break;
-    case 48:
+    case BUTTON_MATE_OK: apply_mate_screen_choice(); break;
+    case BUTTON_INFO:
         turn_off_all_interface_screens();
         switch_help_screen(1);
         break;
-    case 49:
+    case BUTTON_VIEW_INTRO:
         switch_help_screen(0);
         switch_title(1);
         microscope_on();
         break;
-    case 50:
+    case BUTTON_HELP_CANCEL:
         switch_help_screen(0);
         microscope_on();
         break;
-    case 51: rewind_help_screen(); break;
-    case 52: forward_help_screen(); break;
-    case 53: switch_message_screen(0); break;
+    case BUTTON_LAST_PAGE: rewind_help_screen(); break;
+    case BUTTON_NEXT_PAGE: forward_help_screen(); break;
+    case BUTTON_MESSAGE_OK: switch_message_screen(0); break;
     default: break;
     }
 }
@@ -416,7 +408,21 @@ void press_key(uint16_t key)
         }
         break;
     case KEY_ESCAPE:
-        turn_off_all_interface_screens();
+        // With nothing left to close, Escape brings the view controls back.
+        if (!any_interface_screen_open() && !get_interface()->microscope_screen.on_off_switch) {
+            switch_microscope_screen(1);
+        } else {
+            turn_off_all_interface_screens();
+        }
+        break;
+    case KEY_SPACE:
+        toggle_pause();
+        break;
+    case KEY_PERIOD:
+        run_faster();
+        break;
+    case KEY_COMMA:
+        run_slower();
         break;
     // The arrows move the view through their own entry points, which the
     // host calls right after this one.

@@ -54,6 +54,8 @@ void reset_pacing() { tick_count = 0; }
 
 uint32_t pacing_reference_reading() { return tick_count; }
 
+uint32_t pacing_clock_milliseconds() { return pacing_clock.read_milliseconds(pacing_clock.user); }
+
 void keepFrameDurationBelowLimit(int limit)
 {
     const uint32_t previous = tick_count;

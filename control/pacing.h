@@ -23,6 +23,8 @@ bool pacing_enabled();
 // The reading of the previous wait becomes 0, as at start-up.
 void reset_pacing();
 uint32_t pacing_reference_reading();
+// A reading of the pacing's clock now.
+uint32_t pacing_clock_milliseconds();
 
 void keepFrameDurationBelowLimit(int limit);
 

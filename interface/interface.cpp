@@ -464,7 +464,7 @@ int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
         mapped_mouse_cursor_x_ = x;
         mapped_mouse_cursor_y_ = y;
     }
-    int selection = -1;
+    int selection = NO_BUTTON;
     for (uint16_t i = 0; i < INTERFACE_NUMBER_OF_BUTTONS; i++) {
         if (!Wexo_button_enabled(i)) continue;
         if (mapped && Wexo_cursor_over_button(i, x, y)) {
@@ -500,6 +500,21 @@ void compute_interface()
     if (advance_opening_animation(&t.message_screen, MESSAGE_SCREEN_RECT, BUTTON_VIEW)) {
         Wexo_set_button_to_enabled(BUTTON_MESSAGE_OK);
     }
+}
+
+bool interface_screen_opening()
+{
+    const interface_type& t = the_interface;
+    const auto opening = [](const auto& screen) { return screen.on_off_switch && !screen.opening_animation_complete; };
+    return opening(t.file_screen) || opening(t.help_screen) || opening(t.view_screen) ||
+           opening(t.mate_screen) || opening(t.stats_screen) || opening(t.message_screen);
+}
+
+bool any_interface_screen_open()
+{
+    const interface_type& t = the_interface;
+    return t.file_screen.on_off_switch || t.help_screen.on_off_switch || t.view_screen.on_off_switch ||
+           t.mate_screen.on_off_switch || t.stats_screen.on_off_switch || t.message_screen.on_off_switch;
 }
 
 void switch_title(int on) { the_interface.showing_title = on; }

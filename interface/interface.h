@@ -71,6 +71,9 @@ enum : uint16_t {
     BUTTON_SWIMBOT_CANCEL = 55,
 };
 
+// What compute_button_states reports when no enabled button is under the cursor.
+constexpr int NO_BUTTON = -1;
+
 // Rectangles are in the interface frame. opening_animation runs 0..1.
 struct microscope_screen_type {
     int32_t on_off_switch;
@@ -143,6 +146,10 @@ void notify_interface_size_change();
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status);
 // Advances the opening animations; once per tick.
 void compute_interface();
+// Whether a screen is still growing to its full size.
+bool interface_screen_opening();
+// Whether any screen but the view controls is open.
+bool any_interface_screen_open();
 
 void switch_title(int on);
 void switch_microscope_screen(int on);

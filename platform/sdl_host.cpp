@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "control/control.h"
+#include "control/keys.h"
+#include "control/time_control.h"
 #include "interface/about.h"
 #include "platform/window.h"
 
@@ -132,10 +134,10 @@ void key_down(const SDL_KeyboardEvent& event) {
     if (code == 0) return;
     press_key(code);
     switch (code) {
-        case 37: press_left_arrow_key(); break;
-        case 38: press_up_arrow_key(); break;
-        case 39: press_right_arrow_key(); break;
-        case 40: press_down_arrow_key(); break;
+        case KEY_LEFT: press_left_arrow_key(); break;
+        case KEY_UP: press_up_arrow_key(); break;
+        case KEY_RIGHT: press_right_arrow_key(); break;
+        case KEY_DOWN: press_down_arrow_key(); break;
         default: break;
     }
 }
@@ -203,22 +205,28 @@ bool handle_event(const SDL_Event& event) {
 uint16_t virtual_key_from_sdl(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint16_t>('0' + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint16_t>(112 + (key - SDLK_F1));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint16_t>(KEY_F1 + (key - SDLK_F1));
     switch (key) {
-        case SDLK_ESCAPE: return 27;
-        case SDLK_PAGEUP: return 33;
-        case SDLK_PAGEDOWN: return 34;
-        case SDLK_LEFT: return 37;
-        case SDLK_UP: return 38;
-        case SDLK_RIGHT: return 39;
-        case SDLK_DOWN: return 40;
-        case SDLK_KP_PLUS: return 107;
-        case SDLK_KP_MINUS: return 109;
-        case SDLK_EQUALS: return 187;
-        case SDLK_PLUS: return 187;
-        case SDLK_MINUS: return 189;
-        case SDLK_SPACE: return 32;
-        case SDLK_RETURN: return 13;
+        case SDLK_ESCAPE: return KEY_ESCAPE;
+        case SDLK_PAGEUP: return KEY_PAGE_UP;
+        case SDLK_PAGEDOWN: return KEY_PAGE_DOWN;
+        case SDLK_LEFT: return KEY_LEFT;
+        case SDLK_UP: return KEY_UP;
+        case SDLK_RIGHT: return KEY_RIGHT;
+        case SDLK_DOWN: return KEY_DOWN;
+        case SDLK_KP_PLUS: return KEY_KEYPAD_PLUS;
+        case SDLK_KP_MINUS: return KEY_KEYPAD_MINUS;
+        case SDLK_EQUALS: return KEY_PLUS_EQUALS;
+        case SDLK_PLUS: return KEY_PLUS_EQUALS;
+        case SDLK_MINUS: return KEY_MINUS;
+        // Keyboards report "<" and ">" as the unshifted comma and period;
+        // layouts that have them as keys of their own send these.
+        case SDLK_COMMA: return KEY_COMMA;
+        case SDLK_LESS: return KEY_COMMA;
+        case SDLK_PERIOD: return KEY_PERIOD;
+        case SDLK_GREATER: return KEY_PERIOD;
+        case SDLK_SPACE: return KEY_SPACE;
+        case SDLK_RETURN: return KEY_RETURN;
         default: return 0;
     }
 }
@@ -278,9 +286,12 @@ int run_host_with(const host_options_type* options) {
             running = handle_event(event);
             continue;
         }
-        compute();
+        // The driver decides how many ticks this frame gets; while the pond is
+        // paused and still it lets the window sleep until input comes.
+        const uint32_t idle = advance_pond();
         repaint();
         ticks += 1;
+        if (idle > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(idle));
         if (options->max_ticks != 0 && ticks >= options->max_ticks) running = false;
     }
 

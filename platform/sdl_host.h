@@ -22,7 +22,8 @@ struct host_options_type {
     // between them. Null in the program.
     void (*turn_hook)(void* user);
     void* user;
-    // The pump ends after this many ticks, as if the window were closed;
+    // The pump ends after this many idle turns (at normal speed one tick and
+    // one frame each), as if the window were closed;
     // 0 runs until it is.
     uint32_t max_ticks;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Wexo_Graphics/Wexo_buttons.h"
@@ -19,6 +20,9 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/control.h"
 #include "control/control_internal.h"
+#include "control/keys.h"
+#include "control/pacing.h"
+#include "control/time_control.h"
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
@@ -35,11 +39,6 @@ constexpr int WIDTH = 600;
 constexpr int HEIGHT = 500;
 constexpr int SETTLE_TICKS = 40;  // enough for any screen's opening animation
 
-constexpr uint16_t KEY_ESCAPE = 27;
-constexpr uint16_t KEY_PAGE_UP = 33;
-constexpr uint16_t KEY_PAGE_DOWN = 34;
-constexpr uint16_t KEY_L = 76;
-constexpr uint16_t KEY_P = 80;
 
 std::vector<char> file_bytes(const char* name)
 {
@@ -525,7 +524,10 @@ TEST_F(ControlTest, CheckBoxesTickOnPress)
         int file_number;
     };
     const file_case_type file_cases[] = {
-        {26, FileActionSave, 1}, {29, FileActionSave, 4}, {30, FileActionLoad, 1}, {32, FileActionLoad, 3}};
+        {BUTTON_SAVE_FILE_1, FileActionSave, 1},
+        {BUTTON_SAVE_FILE_1 + 3, FileActionSave, 4},
+        {BUTTON_LOAD_FILE_1, FileActionLoad, 1},
+        {BUTTON_LOAD_FILE_1 + 2, FileActionLoad, 3}};
     for (const file_case_type& c : file_cases) {
         SCOPED_TRACE(c.button);
         press_button(c.button);
@@ -612,12 +614,12 @@ TEST_F(ControlTest, KeysOpenScreens)
         bool file, stats, help, title, microscope;
     };
     const case_type cases[] = {
-        {80, true, false, false, true, false},    // P
-        {83, false, true, false, true, false},    // S
-        {112, false, false, true, false, false},  // F1 hides the title
-        {73, false, false, true, true, false},    // I leaves it
-        {27, false, false, false, true, false},   // Escape
-        {65, false, false, false, true, true},    // A: not a command
+        {KEY_P, true, false, false, true, false},
+        {KEY_S, false, true, false, true, false},
+        {KEY_F1, false, false, true, false, false},  // hides the title
+        {KEY_I, false, false, true, true, false},   // leaves it
+        {KEY_ESCAPE, false, false, false, true, false},
+        {'A', false, false, false, true, true},  // not a command
     };
     start();
     for (const case_type& c : cases) {
@@ -646,17 +648,17 @@ TEST_F(ControlTest, KeysMoveAndZoomTheView)
         int dzoom;
     };
     const case_type cases[] = {
-        {"keypad +", [] { press_key(107); }, 0, 0, -1},
-        {"= key", [] { press_key(187); }, 0, 0, -1},
-        {"keypad -", [] { press_key(109); }, 0, 0, 1},
-        {"- key", [] { press_key(189); }, 0, 0, 1},
+        {"keypad +", [] { press_key(KEY_KEYPAD_PLUS); }, 0, 0, -1},
+        {"= key", [] { press_key(KEY_PLUS_EQUALS); }, 0, 0, -1},
+        {"keypad -", [] { press_key(KEY_KEYPAD_MINUS); }, 0, 0, 1},
+        {"- key", [] { press_key(KEY_MINUS); }, 0, 0, 1},
         {"left", press_left_arrow_key, -1, 0, 0},
         {"right", press_right_arrow_key, 1, 0, 0},
         {"up", press_up_arrow_key, 0, 1, 0},
         {"down", press_down_arrow_key, 0, -1, 0},
         // The host calls the arrow's own entry point after press_key; the
         // code alone must not move the view a second time.
-        {"code 37 alone", [] { press_key(37); }, 0, 0, 0},
+        {"left code alone", [] { press_key(KEY_LEFT); }, 0, 0, 0},
     };
     start();
     for (const case_type& c : cases) {
@@ -675,7 +677,7 @@ TEST_F(ControlTest, PageKeysTurnHelpPagesOnlyWhileHelpIsOpen)
     start();
     press_key(KEY_PAGE_DOWN);
     EXPECT_EQ(ui()->help_screen.page, 1);
-    press_key(73);
+    press_key(KEY_I);
     press_key(KEY_PAGE_DOWN);
     press_key(KEY_PAGE_DOWN);
     EXPECT_EQ(ui()->help_screen.page, 3);
@@ -775,12 +777,12 @@ TEST_F(ControlTest, FileChoicesReportEachOutcome)
     };
     const case_type cases[] = {
         {"nothing ticked", 0, nullptr, {}, true, FileLoadingStatusNull, false},
-        {"save 1", 26, nullptr, {}, false, FileLoadingStatusNull, false},
-        {"load missing 2", 31, nullptr, {}, true, FileLoadingStatusCantFindFile, false},
-        {"load version 2", 32, "pool_3.tdm", header_only_file(2), true, FileLoadingStatusWrongVersion, false},
-        {"load damaged", 33, "pool_4.tdm", header_only_file(3), true, FileLoadingStatusDamaged, false},
-        {"save blocked", 28, "pool_3.tdm", {}, true, FileLoadingStatusSaveFailed, false},
-        {"load 1", 30, nullptr, {}, false, FileLoadingStatusNull, true},
+        {"save 1", BUTTON_SAVE_FILE_1, nullptr, {}, false, FileLoadingStatusNull, false},
+        {"load missing 2", BUTTON_LOAD_FILE_1 + 1, nullptr, {}, true, FileLoadingStatusCantFindFile, false},
+        {"load version 2", BUTTON_LOAD_FILE_1 + 2, "pool_3.tdm", header_only_file(2), true, FileLoadingStatusWrongVersion, false},
+        {"load damaged", BUTTON_LOAD_FILE_1 + 3, "pool_4.tdm", header_only_file(3), true, FileLoadingStatusDamaged, false},
+        {"save blocked", BUTTON_SAVE_FILE_1 + 2, "pool_3.tdm", {}, true, FileLoadingStatusSaveFailed, false},
+        {"load 1", BUTTON_LOAD_FILE_1, nullptr, {}, false, FileLoadingStatusNull, true},
     };
     start();
     uint32_t saved_tick = 0;
@@ -822,6 +824,165 @@ TEST_F(ControlTest, FileChoicesReportEachOutcome)
         press_key(KEY_ESCAPE);
     }
     EXPECT_TRUE(fs::is_directory("pool_3.tdm"));
+}
+
+// ---- Control of time ----
+
+// A turn of the host's idle loop, as the host runs it, without drawing.
+uint32_t turns(int n)
+{
+    uint32_t last_wait = 0;
+    for (int i = 0; i < n; i++) {
+        last_wait = advance_pond();
+    }
+    return last_wait;
+}
+
+TEST_F(ControlTest, PausedPondStandsStillWhileScreensAndViewWork)
+{
+    start();
+    ticks(5);
+    save_pond_to_file("before.tdm");
+    const cursor_dab_type dab_before = cursor_dab();
+    const uint32_t tick = control_time();
+    press_key(KEY_SPACE);
+    ASSERT_TRUE(pond_paused());
+
+    press_key(KEY_P);
+    turns(SETTLE_TICKS);
+    EXPECT_TRUE(ui()->file_screen.opening_animation_complete) << "screens open while paused";
+    press_key(KEY_ESCAPE);
+    hold_view_still({0.0f, 0.0f}, 2000.0f);
+    press_key(KEY_PLUS_EQUALS);
+    turns(3);
+    EXPECT_LT(view().size, 2000.0f) << "the view zooms while paused";
+
+    EXPECT_EQ(control_time(), tick);
+    // Nothing of the pond moved on: its file is as before, apart from the view
+    // and the touch ring, which go on as parts of the screen.
+    hold_view_still({0.0f, 0.0f}, 2000.0f);
+    pond_type pond;
+    get_pond_data_for_saving_file(&pond);
+    pond.cursor_dab = dab_before;
+    set_pond_data(&pond);
+    save_pond_to_file("paused.tdm");
+    std::vector<char> before = file_bytes("before.tdm");
+    std::vector<char> paused = file_bytes("paused.tdm");
+    ASSERT_EQ(before.size(), paused.size());
+    const size_t view_record = sizeof(microscope_type);
+    before.resize(before.size() - view_record);
+    paused.resize(paused.size() - view_record);
+    EXPECT_TRUE(before == paused);
+
+    press_key(KEY_SPACE);
+    turns(4);
+    EXPECT_EQ(control_time(), tick + 4);
+}
+
+TEST_F(ControlTest, PausedWindowWaitsForInputOnlyWhenNothingMoves)
+{
+    start();
+    press_key(KEY_SPACE);
+    hold_view_still({0.0f, 0.0f}, 2000.0f);
+    EXPECT_EQ(turns(2), PAUSED_IDLE_MILLISECONDS);
+    press_key(KEY_S);
+    EXPECT_EQ(turns(1), 0u) << "a screen opening";
+    turns(SETTLE_TICKS);
+    EXPECT_EQ(turns(1), PAUSED_IDLE_MILLISECONDS);
+    press_key(KEY_ESCAPE);
+    press_key(KEY_RIGHT);
+    press_right_arrow_key();
+    EXPECT_EQ(turns(1), 0u) << "the view gliding";
+    press_key(KEY_SPACE);
+    EXPECT_EQ(turns(1), 0u) << "a running pond never waits";
+}
+
+TEST_F(ControlTest, SpeedKeysStepThroughTicksPerFrame)
+{
+    struct case_type {
+        uint16_t key;
+        pond_speed_type speed;
+        uint32_t ticks_in_four_turns;
+        const char* label;
+    };
+    const case_type cases[] = {
+        {KEY_PERIOD, POND_SPEED_2, 8, "x2"},     {KEY_PERIOD, POND_SPEED_4, 16, "x4"},
+        {KEY_PERIOD, POND_SPEED_8, 32, "x8"},    {KEY_PERIOD, POND_SPEED_16, 64, "x16"},
+        {KEY_PERIOD, POND_SPEED_32, 128, "x32"}, {KEY_COMMA, POND_SPEED_16, 64, "x16"},
+        {KEY_COMMA, POND_SPEED_8, 32, "x8"},     {KEY_COMMA, POND_SPEED_4, 16, "x4"},
+        {KEY_COMMA, POND_SPEED_2, 8, "x2"},      {KEY_COMMA, POND_SPEED_NORMAL, 4, ""},
+        {KEY_COMMA, POND_SPEED_HALF, 2, "x1/2"}, {KEY_COMMA, POND_SPEED_HALF, 2, "x1/2"},
+    };
+    start();
+    EXPECT_EQ(pond_speed(), POND_SPEED_NORMAL);
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.label);
+        press_key(c.key);
+        EXPECT_EQ(pond_speed(), c.speed);
+        const uint32_t tick = control_time();
+        turns(4);
+        EXPECT_EQ(control_time() - tick, c.ticks_in_four_turns);
+        char label[TIME_CONTROL_LABEL_SIZE];
+        time_control_label(label, sizeof label);
+        EXPECT_STREQ(label, c.label);
+    }
+    press_key(KEY_SPACE);
+    char label[TIME_CONTROL_LABEL_SIZE];
+    time_control_label(label, sizeof label);
+    EXPECT_STREQ(label, "paused");
+}
+
+// A clock that moves on one millisecond at every reading stands in for ticks
+// that each take a millisecond.
+uint32_t fake_now = 0;
+uint32_t read_fake_clock(void*) { return fake_now++; }
+void fake_sleep(uint32_t milliseconds, void*) { fake_now += milliseconds; }
+
+TEST_F(ControlTest, FastestSpeedFillsAFrameAndReportsItsRate)
+{
+    start();
+    fake_now = 1000;
+    const pacing_clock_type clock = {read_fake_clock, fake_sleep, nullptr};
+    set_pacing_clock(&clock);
+    press_key(KEY_PERIOD);
+    for (int i = 0; i < 6; i++) press_key(KEY_PERIOD);
+    ASSERT_EQ(pond_speed(), POND_SPEED_MAX);
+    uint32_t tick = control_time();
+    const uint32_t start_reading = fake_now;
+    advance_pond();
+    const uint32_t first_frame = control_time() - tick;
+    EXPECT_GT(first_frame, 20u);
+    EXPECT_LE(fake_now - start_reading, FASTEST_FRAME_MILLISECONDS);
+    // The time the window took to draw since is taken off the next frame.
+    fake_now += 20;
+    tick = control_time();
+    advance_pond();
+    EXPECT_LT(control_time() - tick, first_frame);
+    EXPECT_GT(control_time() - tick, 1u);
+    tick = control_time();
+    const uint32_t rate_start = fake_now;
+    while (fake_now - rate_start < 2500) advance_pond();
+    char label[TIME_CONTROL_LABEL_SIZE];
+    time_control_label(label, sizeof label);
+    const uint32_t rate = measured_ticks_per_second();
+    EXPECT_GT(rate, 500u);
+    EXPECT_LT(rate, 1100u);
+    EXPECT_EQ(std::string(label), "max, " + std::to_string(rate) + " ticks/s");
+    set_pacing_clock(nullptr);
+}
+
+TEST_F(ControlTest, SecondEscapeBringsTheViewControlsBack)
+{
+    start();
+    press_key(KEY_P);
+    press_key(KEY_ESCAPE);
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    EXPECT_FALSE(ui()->microscope_screen.on_off_switch);
+    press_key(KEY_ESCAPE);
+    EXPECT_TRUE(ui()->microscope_screen.on_off_switch);
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_VIEW));
+    press_key(KEY_ESCAPE);
+    EXPECT_FALSE(ui()->microscope_screen.on_off_switch);
 }
 
 }  // namespace

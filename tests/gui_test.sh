@@ -277,6 +277,28 @@ close_app
 tick2=$(file_int "$DIR/recent_pool_version_3.tdm" 4 I)
 [ "$tick2" -gt "$tick1" ] || die "the tick counter did not go on ($tick1 -> $tick2)"
 
+# --- 9b. space pauses: the pond saved while paused is the pond saved at exit -
+current=pause
+start_app "$DIR"
+key space
+LABEL_SPOT="0.988 0.982"  # the plate's padding, right of the text
+label_shown() { near "$(pixel $LABEL_SPOT)" 40 60 70; }
+wait_until 5 "the paused label" label_shown
+shot paused
+save_to 4
+paused_tick=$(file_int "$DIR/pool_4.tdm" 4 I)
+sleep 1.5
+close_app
+tick3=$(file_int "$DIR/recent_pool_version_3.tdm" 4 I)
+[ "$tick3" = "$paused_tick" ] || die "the pond moved on while paused ($paused_tick -> $tick3)"
+start_app "$DIR"
+key space; key space    # pause and resume
+sleep 1
+label_shown && die "the label stays at normal speed"
+close_app
+tick4=$(file_int "$DIR/recent_pool_version_3.tdm" 4 I)
+[ "$tick4" -gt "$tick3" ] || die "the pond did not resume ($tick3 -> $tick4)"
+
 # --- 10. a recovery file of another version opens the file screen ----------
 current=wrong-version
 python3 -c "import sys; p=sys.argv[1]; d=bytearray(open(p,'rb').read()); d[0:4]=(2).to_bytes(4,'little'); open(p,'wb').write(d)" \

@@ -10,6 +10,7 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/census.h"
 #include "control/control.h"
+#include "control/time_control.h"
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "observation/stats.h"
@@ -126,6 +127,20 @@ TEST(PondRun, LongRunTurnsOverAndHoldsTheEnergyBudget)
         }
     }
     RecordProperty("worst_energy_error", std::to_string(worst));
+    terminate();
+}
+
+// Several ticks in one frame are the very ticks a paced run makes one by one.
+TEST(PondRun, FastFramesRunTheSameTicks)
+{
+    const std::vector<uint8_t> one_by_one = pond_after(10 * 77, 640);
+    start_pond(10 * 77);
+    set_pond_speed(POND_SPEED_32);
+    for (int frame = 0; frame < 20; frame++) {
+        advance_pond();
+    }
+    ASSERT_EQ(control_time(), 640u);
+    EXPECT_TRUE(pond_state() == one_by_one);
     terminate();
 }
 

@@ -17,6 +17,7 @@
 #include "Wexo_Graphics/Wexo_mouse.h"
 #include "control/control.h"
 #include "control/control_internal.h"
+#include "control/keys.h"
 #include "interface/interface.h"
 #include "observation/microscope.h"
 #include "platform/sdl_host.h"
@@ -33,11 +34,14 @@ struct key_case {
 
 TEST(HostKeys, EveryCommandKeyGetsItsCodeAndOthersGetNone) {
     const key_case cases[] = {
-        {SDLK_ESCAPE, 27},  {SDLK_PAGEUP, 33},   {SDLK_PAGEDOWN, 34},  {SDLK_LEFT, 37},
-        {SDLK_UP, 38},      {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},      {SDLK_a, 65},
-        {SDLK_i, 73},       {SDLK_l, 76},        {SDLK_p, 80},         {SDLK_s, 83},
-        {SDLK_z, 90},       {SDLK_KP_PLUS, 107}, {SDLK_KP_MINUS, 109}, {SDLK_F1, 112},
-        {SDLK_EQUALS, 187}, {SDLK_MINUS, 189},
+        {SDLK_ESCAPE, KEY_ESCAPE},        {SDLK_PAGEUP, KEY_PAGE_UP},      {SDLK_PAGEDOWN, KEY_PAGE_DOWN},
+        {SDLK_LEFT, KEY_LEFT},            {SDLK_UP, KEY_UP},               {SDLK_RIGHT, KEY_RIGHT},
+        {SDLK_DOWN, KEY_DOWN},            {SDLK_a, 'A'},                   {SDLK_i, KEY_I},
+        {SDLK_l, KEY_L},                  {SDLK_p, KEY_P},                 {SDLK_s, KEY_S},
+        {SDLK_z, 'Z'},                    {SDLK_KP_PLUS, KEY_KEYPAD_PLUS}, {SDLK_KP_MINUS, KEY_KEYPAD_MINUS},
+        {SDLK_F1, KEY_F1},                {SDLK_F12, KEY_F12},             {SDLK_EQUALS, KEY_PLUS_EQUALS},
+        {SDLK_MINUS, KEY_MINUS},          {SDLK_SPACE, KEY_SPACE},         {SDLK_PERIOD, KEY_PERIOD},
+        {SDLK_GREATER, KEY_PERIOD},       {SDLK_COMMA, KEY_COMMA},         {SDLK_LESS, KEY_COMMA},
         // Keys with no command.
         {SDLK_UNKNOWN, 0},  {SDLK_LSHIFT, 0},    {SDLK_TAB, 0},        {SDLK_KP_MULTIPLY, 0},
         {SDLK_KP_ENTER, 0}, {SDLK_HOME, 0},
