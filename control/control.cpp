@@ -37,7 +37,6 @@ using namespace control_state;
 
 namespace {
 
-constexpr int FRAME_TIME_LIMIT = 33;
 constexpr int BACKGROUND_COLOR = 27;
 constexpr int ANNOTATION_COLOR = 30;
 constexpr double ANNOTATION_RADIUS = 20.0;
@@ -243,15 +242,27 @@ void show_graphics(window_type* window)
     swapbuffers(window);
 }
 
+void save_recovery_pond()
+{
+    if (!use_recovery_file) {
+        return;
+    }
+    if (recovery_file_refused) {
+        if (!set_aside_refused_recovery_file()) {
+            return;
+        }
+        // Moved aside once: a later save must not move our own file over it.
+        recovery_file_refused = false;
+    }
+    if (!save_pool_file(Time, RECOVERY_POOL_FILE_NAME)) {
+        std::fprintf(stderr, "tidemarl: could not save the pond to '%s': %s\n", RECOVERY_POOL_FILE_NAME,
+                     pool_file_save_failure());
+    }
+}
+
 void terminate()
 {
-    if (use_recovery_file) {
-        const bool may_write = !recovery_file_refused || set_aside_refused_recovery_file();
-        if (may_write && !save_pool_file(Time, RECOVERY_POOL_FILE_NAME)) {
-            std::fprintf(stderr, "tidemarl: could not save the pond to '%s': %s\n", RECOVERY_POOL_FILE_NAME,
-                         pool_file_save_failure());
-        }
-    }
+    save_recovery_pond();
     Wexo_close_file();
     gexit();
 }

@@ -24,6 +24,9 @@ struct control_options_type {
 // recovery file in use, pacing on.
 control_options_type default_control_options();
 
+// Every tick holds to at least this many milliseconds per tick and frame.
+constexpr int FRAME_TIME_LIMIT = 33;
+
 // Host entry points.
 void initialize(window_type* window);
 void initialize_with_options(window_type* window, const control_options_type* options);
@@ -31,6 +34,10 @@ void resize_screen(window_type* window);
 void compute();
 void show_graphics(window_type* window);
 void terminate();
+// The save that terminate makes, without ending: for a host that may be
+// ended without notice, as a browser tab that is hidden may never return.
+// Calling it again saves again.
+void save_recovery_pond();
 
 // Input entry points. Positions are window pixels, origin top left, y down.
 void move_mouse(int x, int y);

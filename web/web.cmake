@@ -1,0 +1,25 @@
+# The web build, with emscripten (emcmake cmake): the page in one folder, and
+# the headless tool for Node.js, whose runs must equal the native tool's.
+
+set(TIDEMARL_WEB_MEMORY 134217728)  # the static pond and a back buffer of 4096 x 4096
+
+# The page: tidemarl.js, tidemarl.wasm and index.html in page/.
+set(WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web_host*.cpp)
+add_executable(tidemarl_page ${WEB_HOST_SOURCES})
+target_link_libraries(tidemarl_page PRIVATE tidemarl_sim)
+set_target_properties(tidemarl_page PROPERTIES OUTPUT_NAME tidemarl RUNTIME_OUTPUT_DIRECTORY ${WEB_PAGE_DIR})
+target_link_options(tidemarl_page PRIVATE
+  -sENVIRONMENT=web -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY} -lidbfs.js -sFORCE_FILESYSTEM=1
+  -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_storage_written,_web_page_hidden,_web_pond_time)
+set_property(TARGET tidemarl_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+add_custom_command(TARGET tidemarl_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${WEB_PAGE_DIR}/index.html)
+
+# The headless tool on Node.js, with the real file system, in one file (Node.js 20
+# would otherwise try to fetch the .wasm as a URL).
+list(FILTER CLI_SOURCES EXCLUDE REGEX "/tools/png_output\\.cpp$")
+add_executable(tidemarl-sim ${CLI_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_png_output.cpp)
+target_link_libraries(tidemarl-sim PRIVATE tidemarl_sim)
+target_link_options(tidemarl-sim PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY})
