@@ -200,7 +200,9 @@ void start() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_page_hidden() {
-    if (running) save_pond();
+    if (!running) return;
+    save_recovery_pond();
+    web_storage_write_at_once();
 }
 
 // The pond's tick counter, for the page's tests and anyone curious.

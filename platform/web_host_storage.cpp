@@ -13,6 +13,7 @@
 namespace {
 
 void (*when_ready)() = nullptr;
+const char* mounted_folder = nullptr;
 bool sync_running = false;
 bool sync_wanted = false;
 
@@ -59,6 +60,30 @@ EM_JS(void, web_storage_write_js, (), {
     });
 });
 
+// For a page that is going away: its callbacks would never run, so the
+// files go into one write transaction at once, before the handler returns.
+EM_JS(void, web_storage_write_at_once_js, (const char* folder), {
+    var name = UTF8ToString(folder);
+    var db = IDBFS.dbs[name];
+    if (!db) return;
+    try {
+        var transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        FS.readdir(name).forEach(function(file) {
+            if (file == "." || file == "..") return;
+            var path = name + "/" + file;
+            IDBFS.loadLocalEntry(path, function(error, entry) {
+                if (!error && entry.contents) store.put(entry, path);
+            });
+        });
+        // Without an explicit commit the transaction waits for the page's
+        // next turn, which a page being unloaded never has.
+        if (transaction.commit) transaction.commit();
+    } catch (error) {
+        console.warn("Tidemarl: could not keep the ponds in the browser:", error);
+    }
+});
+
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_storage_loaded() {
@@ -76,6 +101,7 @@ EMSCRIPTEN_KEEPALIVE void web_storage_written() {
 
 void web_storage_start(const char* folder, void (*ready)()) {
     when_ready = ready;
+    mounted_folder = folder;
     web_storage_mount_js(folder);
     if (chdir(folder) != 0) std::fprintf(stderr, "tidemarl: cannot enter '%s'\n", folder);
 }
@@ -92,4 +118,10 @@ void web_storage_sync_if_changed() {
     std::memcpy(written, now, sizeof now);
     sync_running = true;
     web_storage_write_js();
+}
+
+void web_storage_write_at_once() {
+    if (mounted_folder == nullptr) return;
+    mark_folder(written);
+    web_storage_write_at_once_js(mounted_folder);
 }

@@ -10,3 +10,7 @@ void web_storage_start(const char* folder, void (*ready)());
 
 // Writes the folder back when a pool file changed since the last write.
 void web_storage_sync_if_changed();
+
+// Writes the folder back in full before returning control to the browser,
+// for a page that is being closed or reloaded.
+void web_storage_write_at_once();

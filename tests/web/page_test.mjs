@@ -1,0 +1,197 @@
+// End-to-end tests of the web page in Debian's chromium, driven by
+// playwright-core: the page is served on 127.0.0.1 by a small static server
+// here, and checked through what a person sees (the canvas's pixels), the
+// browser's own storage and the pond's tick counter.
+// Usage: node page_test.mjs PAGE_DIR ARTIFACT_DIR
+import { createServer } from 'node:http';
+import { readFile, mkdir } from 'node:fs/promises';
+import { execSync } from 'node:child_process';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const [pageDir, artifacts] = process.argv.slice(2);
+await mkdir(artifacts, { recursive: true });
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
+const server = createServer(async (request, response) => {
+  const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
+  try {
+    const body = await readFile(path.join(pageDir, path.normalize(name).replace(/^(\.\.[/\\])+/, '')));
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    response.end(body);
+  } catch {
+    response.writeHead(404);
+    response.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const executablePath = process.env.CHROMIUM || execSync('command -v chromium').toString().trim();
+const browser = await chromium.launch({
+  executablePath,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+const context = await browser.newContext({ viewport: { width: 600, height: 500 } });
+
+let failures = 0;
+let page;
+const log = [];
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok: ${name}`);
+  } catch (error) {
+    failures += 1;
+    console.log(`FAIL: ${name}: ${error.message}`);
+    if (page) await page.screenshot({ path: path.join(artifacts, `failure-${name.replace(/\W+/g, '-')}.png`) }).catch(() => {});
+  }
+}
+function assert(condition, message) { if (!condition) throw new Error(message); }
+async function poll(what, probe, seconds = 10) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+async function openPage() {
+  page = await context.newPage();
+  page.on('console', (m) => log.push(`console ${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  await page.goto(url);
+  await poll('the pond to start', () => page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun && Module._web_pond_time() > 0));
+}
+const pondTime = () => page.evaluate(() => Module._web_pond_time());
+const canvasSize = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+// One pixel of the canvas, in the canvas's own pixels.
+const pixel = (x, y) => page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data), [x, y]);
+const canvasDigest = () => page.evaluate(() => {
+  const data = Module.canvas.getContext('2d').getImageData(0, 0, Module.canvas.width, Module.canvas.height).data;
+  let h = 0;
+  for (let i = 0; i < data.length; i += 4) h = (Math.imul(h, 31) + data[i] + data[i + 1] * 7 + data[i + 2] * 13) | 0;
+  return h;
+});
+// The screens are grey panels; the pond under them is blue.
+const grey = ([r, g, b]) => Math.abs(r - g) < 16 && Math.abs(g - b) < 16 && r > 120;
+const PANEL_POINT = [300, 420];  // inside every screen's panel at 600 x 500, under none of its texts
+const screenOpen = async () => grey(await pixel(...PANEL_POINT));
+const screenClosed = async () => !grey(await pixel(...PANEL_POINT));
+// Files as the browser keeps them: the folder's IndexedDB database.
+const keptFile = (name) => page.evaluate((name) => new Promise((resolve) => {
+  const open = indexedDB.open('/ponds');
+  open.onerror = () => resolve(null);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/ponds/' + name);
+    get.onsuccess = () => {
+      const entry = get.result;
+      db.close();
+      resolve(entry && entry.contents ? { size: entry.contents.length, head: Array.from(entry.contents.slice(0, 4)) } : null);
+    };
+    get.onerror = () => { db.close(); resolve(null); };
+  };
+}), name);
+
+const POOL_BUTTON = [50, 15];
+const SAVE_POOL_1 = [250, 259];
+const FILE_OK = [170, 367];
+const EMPTY_POOL_FILE_BYTES = 44216;
+
+await openPage();
+
+await check('the page shows the pond in a canvas that fills the window, and the pond moves', async () => {
+  assert((await page.title()).startsWith('Tidemarl version 3'), `title is "${await page.title()}"`);
+  assert(JSON.stringify(await canvasSize()) === '[600,500]', `canvas is ${await canvasSize()}`);
+  const [time, digest] = [await pondTime(), await canvasDigest()];
+  await poll('ticks and new frames', async () => (await pondTime()) >= time + 10 && (await canvasDigest()) !== digest);
+  await page.screenshot({ path: path.join(artifacts, 'pond.png') });
+});
+
+await check('a right click on Pool opens the file screen, and a save keeps a pool file in the browser', async () => {
+  assert(await screenClosed(), 'a screen is open before the click');
+  await page.mouse.click(...POOL_BUTTON, { button: 'right' });
+  await poll('the file screen', screenOpen);
+  await page.waitForTimeout(1000);  // its opening animation
+  await page.screenshot({ path: path.join(artifacts, 'file-screen.png') });
+  assert((await keptFile('pool_1.tdm')) === null, 'pool_1.tdm is kept already');
+  await page.mouse.click(...SAVE_POOL_1);
+  await page.mouse.click(...FILE_OK);
+  await poll('the file screen to close', screenClosed);
+  const kept = await poll('pool_1.tdm in IndexedDB', () => keptFile('pool_1.tdm'));
+  assert(kept.size > EMPTY_POOL_FILE_BYTES && kept.head.join() === '3,0,0,0', `kept ${JSON.stringify(kept)}`);
+});
+
+await check('keys open and close screens, and the keys the program uses do not reach the page', async () => {
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+  });
+  await page.keyboard.press('s');
+  await poll('the statistics screen', screenOpen);
+  await page.keyboard.press('Escape');
+  await poll('no screen', screenClosed);
+  await page.keyboard.press('F1');
+  await poll('the help screen', screenOpen);
+  await page.keyboard.press('PageDown');
+  await page.keyboard.press('Escape');
+  await poll('no screen', screenClosed);
+  for (const key of ['ArrowDown', 'ArrowUp', 'Equal', 'Minus', 'Tab']) await page.keyboard.press(key);
+  const seen = await page.evaluate(() => window.keysSeen);
+  const expected = [['s', true], ['Escape', true], ['F1', true], ['PageDown', true], ['Escape', true],
+                    ['ArrowDown', true], ['ArrowUp', true], ['=', true], ['-', true], ['Tab', false]];
+  assert(JSON.stringify(seen) === JSON.stringify(expected), `keys seen ${JSON.stringify(seen)}`);
+  assert(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0), 'the page scrolled');
+});
+
+await check('clicks land on the canvas pixel under the cursor when the page shows the canvas scaled', async () => {
+  // Twice the size: the Pool button's pixel is at twice its position on the page.
+  await page.evaluate(() => { Module.canvas.style.width = '1200px'; Module.canvas.style.height = '1000px'; });
+  await page.mouse.click(POOL_BUTTON[0] * 2, POOL_BUTTON[1] * 2);
+  await poll('the file screen', screenOpen);
+  await page.keyboard.press('Escape');
+  await poll('no screen', screenClosed);
+  await page.evaluate(() => { Module.canvas.style.width = ''; Module.canvas.style.height = ''; });
+});
+
+await check('the canvas follows the window, and a resize redraws at the new size', async () => {
+  await page.setViewportSize({ width: 500, height: 380 });
+  await poll('the canvas at 500 x 380', async () => JSON.stringify(await canvasSize()) === '[500,380]');
+  // A new canvas size starts black; the pond's water shows once a frame is drawn at that size.
+  const corner = await pixel(495, 375);
+  assert(corner[0] + corner[1] + corner[2] > 0, `the corner is ${corner}`);
+  await page.setViewportSize({ width: 600, height: 500 });
+  await poll('the canvas at 600 x 500', async () => JSON.stringify(await canvasSize()) === '[600,500]');
+});
+
+await check('after a reload the pond goes on from the recovery file', async () => {
+  const before = await pondTime();
+  assert(before > 100, `only ${before} ticks so far`);
+  await page.reload();
+  await poll('the pond to start again', () => page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun && Module._web_pond_time() > 0));
+  const after = await pondTime();
+  assert(after >= before, `the pond restarted at tick ${after}, it was at ${before}`);
+  const kept = await keptFile('recent_pool_version_3.tdm');
+  assert(kept && kept.head.join() === '3,0,0,0', 'no recovery file kept');
+});
+
+await check('closing the tab saves the pond, and a new tab goes on with it', async () => {
+  const before = await pondTime();
+  await page.close({ runBeforeUnload: true });
+  await openPage();
+  const after = await pondTime();
+  assert(after >= before, `the pond restarted at tick ${after}, it was at ${before}`);
+});
+
+await browser.close();
+server.close();
+if (failures) {
+  console.log(log.join('\n'));
+  console.log(`${failures} failed; screenshots in ${artifacts}`);
+  process.exit(1);
+}
