@@ -23,3 +23,10 @@ add_executable(tidemarl-sim ${CLI_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_png_
 target_link_libraries(tidemarl-sim PRIVATE tidemarl_sim)
 target_link_options(tidemarl-sim PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY})
+
+# `tidemarl-sim` beside it runs the Node.js build like the native tool, so the
+# golden-run script checks it unchanged.
+file(WRITE ${CMAKE_BINARY_DIR}/tidemarl-sim.in "#!/bin/sh\nexec node \"$(dirname \"$0\")/tidemarl-sim.js\" \"$@\"\n")
+file(COPY ${CMAKE_BINARY_DIR}/tidemarl-sim.in DESTINATION ${CMAKE_BINARY_DIR}/shim
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(RENAME ${CMAKE_BINARY_DIR}/shim/tidemarl-sim.in ${CMAKE_BINARY_DIR}/tidemarl-sim)
