@@ -6,7 +6,7 @@ set(TIDEMARL_WEB_MEMORY 134217728)  # the static pond and a back buffer of 4096 
 # The page: tidemarl.js, tidemarl.wasm and index.html in page/.
 set(WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web_host*.cpp)
-add_executable(tidemarl_page ${WEB_HOST_SOURCES})
+add_executable(tidemarl_page ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_umask.cpp)
 target_link_libraries(tidemarl_page PRIVATE tidemarl_sim)
 set_target_properties(tidemarl_page PROPERTIES OUTPUT_NAME tidemarl RUNTIME_OUTPUT_DIRECTORY ${WEB_PAGE_DIR})
 target_link_options(tidemarl_page PRIVATE
@@ -19,7 +19,7 @@ add_custom_command(TARGET tidemarl_page POST_BUILD
 # The headless tool on Node.js, with the real file system, in one file (Node.js 20
 # would otherwise try to fetch the .wasm as a URL).
 list(FILTER CLI_SOURCES EXCLUDE REGEX "/tools/png_output\\.cpp$")
-add_executable(tidemarl-sim ${CLI_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_png_output.cpp)
+add_executable(tidemarl-sim ${CLI_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_png_output.cpp ${CMAKE_SOURCE_DIR}/platform/web_umask.cpp)
 target_link_libraries(tidemarl-sim PRIVATE tidemarl_sim)
 target_link_options(tidemarl-sim PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY})

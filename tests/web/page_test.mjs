@@ -100,6 +100,7 @@ const keptFile = (name) => page.evaluate((name) => new Promise((resolve) => {
 
 const POOL_BUTTON = [50, 15];
 const SAVE_POOL_1 = [250, 259];
+const LOAD_POOL_1 = [420, 259];
 const FILE_OK = [170, 367];
 const EMPTY_POOL_FILE_BYTES = 44216;
 
@@ -113,7 +114,7 @@ await check('the page shows the pond in a canvas that fills the window, and the 
   await page.screenshot({ path: path.join(artifacts, 'pond.png') });
 });
 
-await check('a right click on Pool opens the file screen, and a save keeps a pool file in the browser', async () => {
+await check('a right click on Pool opens the file screen, a save keeps a pool file in the browser, and it loads back', async () => {
   assert(await screenClosed(), 'a screen is open before the click');
   await page.mouse.click(...POOL_BUTTON, { button: 'right' });
   await poll('the file screen', screenOpen);
@@ -125,6 +126,12 @@ await check('a right click on Pool opens the file screen, and a save keeps a poo
   await poll('the file screen to close', screenClosed);
   const kept = await poll('pool_1.tdm in IndexedDB', () => keptFile('pool_1.tdm'));
   assert(kept.size > EMPTY_POOL_FILE_BYTES && kept.head.join() === '3,0,0,0', `kept ${JSON.stringify(kept)}`);
+  // A load that fails keeps the screen open with its message; one that works closes it.
+  await page.mouse.click(...POOL_BUTTON);
+  await poll('the file screen', screenOpen);
+  await page.mouse.click(...LOAD_POOL_1);
+  await page.mouse.click(...FILE_OK);
+  await poll('the file screen to close after the load', screenClosed);
 });
 
 await check('keys open and close screens, and the keys the program uses do not reach the page', async () => {
