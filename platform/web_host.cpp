@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "control/control.h"
+#include "control/keys.h"
 #include "control/pacing.h"
 #include "interface/about.h"
 #include "platform/raster.h"
@@ -104,6 +105,7 @@ bool handles_button(unsigned short dom_button) {
 
 EM_BOOL mouse_down(int, const EmscriptenMouseEvent* event, void*) {
     if (!handles_button(event->button)) return EM_FALSE;
+    web_pump_wake();
     int x, y;
     canvas_point(event, &x, &y);
     press_mouse_button(button_number(event->button), x, y);
@@ -112,6 +114,7 @@ EM_BOOL mouse_down(int, const EmscriptenMouseEvent* event, void*) {
 
 EM_BOOL mouse_up(int, const EmscriptenMouseEvent* event, void*) {
     if (!handles_button(event->button)) return EM_FALSE;
+    web_pump_wake();
     int x, y;
     canvas_point(event, &x, &y);
     release_mouse_button(button_number(event->button), x, y);
@@ -123,6 +126,7 @@ EM_BOOL mouse_up(int, const EmscriptenMouseEvent* event, void*) {
 // Motion and releases are taken from the whole document, so a drag that
 // leaves the canvas goes on, as the desktop's captured mouse does.
 EM_BOOL mouse_move(int, const EmscriptenMouseEvent* event, void*) {
+    web_pump_wake();
     int x, y;
     canvas_point(event, &x, &y);
     move_mouse(x, y);
@@ -134,12 +138,13 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     if (event->ctrlKey || event->metaKey || event->altKey) return EM_FALSE;
     const uint16_t code = virtual_key_from_dom(event->key, event->code);
     if (code == 0) return EM_FALSE;
+    web_pump_wake();
     press_key(code);
     switch (code) {
-        case 37: press_left_arrow_key(); break;
-        case 38: press_up_arrow_key(); break;
-        case 39: press_right_arrow_key(); break;
-        case 40: press_down_arrow_key(); break;
+        case KEY_LEFT: press_left_arrow_key(); break;
+        case KEY_UP: press_up_arrow_key(); break;
+        case KEY_RIGHT: press_right_arrow_key(); break;
+        case KEY_DOWN: press_down_arrow_key(); break;
         default: break;
     }
     web_storage_sync_if_changed();
@@ -149,6 +154,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
 
 // A resize redraws at once, without a tick, as an uncovered window does.
 EM_BOOL page_resized(int, const EmscriptenUiEvent*, void*) {
+    web_pump_wake();
     fit_canvas_to_page();
     resize_screen(&host_window);
     show_graphics(&host_window);
@@ -177,7 +183,7 @@ void start() {
     host_window = {0, 0, present, nullptr};
     fit_canvas_to_page();
     control_options_type options = default_control_options();
-    // The pump keeps the pacing by skipping turns; the tick must never wait.
+    // The pump keeps the pacing by skipping turns; a turn must never wait.
     options.pace_frames = false;
     initialize_with_options(&host_window, &options);
     resize_screen(&host_window);

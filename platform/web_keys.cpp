@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "control/keys.h"
+
 namespace {
 
 struct named_key_type {
@@ -12,17 +14,27 @@ struct named_key_type {
 };
 
 const named_key_type named_keys[] = {
-    {"Escape", 27},     {"PageUp", 33},     {"PageDown", 34},    {"ArrowLeft", 37},
-    {"ArrowUp", 38},    {"ArrowRight", 39}, {"ArrowDown", 40},   {"Enter", 13},
-    {"F1", 112},        {"F2", 113},        {"F3", 114},         {"F4", 115},
-    {"F5", 116},        {"F6", 117},        {"F7", 118},         {"F8", 119},
-    {"F9", 120},        {"F10", 121},       {"F11", 122},        {"F12", 123},
+    {"Escape", KEY_ESCAPE},      {"PageUp", KEY_PAGE_UP},   {"PageDown", KEY_PAGE_DOWN},
+    {"ArrowLeft", KEY_LEFT},     {"ArrowUp", KEY_UP},       {"ArrowRight", KEY_RIGHT},
+    {"ArrowDown", KEY_DOWN},     {"Enter", KEY_RETURN},
 };
 
 const named_key_type keypad_keys[] = {
-    {"NumpadAdd", 107},
-    {"NumpadSubtract", 109},
+    {"NumpadAdd", KEY_KEYPAD_PLUS},
+    {"NumpadSubtract", KEY_KEYPAD_MINUS},
 };
+
+// "F1" to "F12".
+uint16_t function_key(const char* name) {
+    if (name[0] != 'F' || name[1] < '1' || name[1] > '9') return 0;
+    int number = name[1] - '0';
+    if (name[2] != '\0') {
+        if (name[2] < '0' || name[2] > '9' || name[3] != '\0') return 0;
+        number = number * 10 + (name[2] - '0');
+    }
+    if (number > KEY_F12 - KEY_F1 + 1) return 0;
+    return static_cast<uint16_t>(KEY_F1 + number - 1);
+}
 
 uint16_t lookup(const named_key_type* table, int count, const char* name) {
     for (int i = 0; i < count; ++i) {
@@ -36,14 +48,14 @@ uint16_t character_key(char c) {
     if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(c);
     if (c >= '0' && c <= '9') return static_cast<uint16_t>(c);
     switch (c) {
-        case ' ': return 32;
+        case ' ': return KEY_SPACE;
         case '=':
-        case '+': return 187;
-        case '-': return 189;
+        case '+': return KEY_PLUS_EQUALS;
+        case '-': return KEY_MINUS;
         case ',':
-        case '<': return 188;
+        case '<': return KEY_COMMA;
         case '.':
-        case '>': return 190;
+        case '>': return KEY_PERIOD;
         default: return 0;
     }
 }
@@ -56,5 +68,7 @@ uint16_t virtual_key_from_dom(const char* key, const char* code) {
         return lookup(keypad_keys, sizeof keypad_keys / sizeof keypad_keys[0], code);
     if (key == nullptr || key[0] == '\0') return 0;
     if (key[1] == '\0') return character_key(key[0]);
+    const uint16_t function = function_key(key);
+    if (function != 0) return function;
     return lookup(named_keys, sizeof named_keys / sizeof named_keys[0], key);
 }

@@ -16,7 +16,10 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/control.h"
 #include "control/control_internal.h"
+#include "control/keys.h"
 #include "control/pacing.h"
+#include "control/time_control.h"
+#include "observation/microscope.h"
 #include "persistence/save_load.h"
 #include "platform/web_keys.h"
 #include "platform/web_present.h"
@@ -34,20 +37,25 @@ struct dom_key_case {
 
 TEST(WebKeys, CommandKeysGetTheDesktopCodesAndOthersNone) {
     const dom_key_case cases[] = {
-        {"Escape", "Escape", 27},   {"PageUp", "PageUp", 33},       {"PageDown", "PageDown", 34},
-        {"ArrowLeft", "ArrowLeft", 37}, {"ArrowUp", "ArrowUp", 38}, {"ArrowRight", "ArrowRight", 39},
-        {"ArrowDown", "ArrowDown", 40}, {"F1", "F1", 112},          {"F12", "F12", 123},
-        {"i", "KeyI", 73},          {"I", "KeyI", 73},              {"l", "KeyL", 76},
-        {"p", "KeyP", 80},          {"s", "KeyS", 83},              {" ", "Space", 32},
+        {"Escape", "Escape", KEY_ESCAPE},  {"PageUp", "PageUp", KEY_PAGE_UP},  {"PageDown", "PageDown", KEY_PAGE_DOWN},
+        {"ArrowLeft", "ArrowLeft", KEY_LEFT}, {"ArrowUp", "ArrowUp", KEY_UP}, {"ArrowRight", "ArrowRight", KEY_RIGHT},
+        {"ArrowDown", "ArrowDown", KEY_DOWN}, {"F1", "F1", KEY_F1},           {"F12", "F12", KEY_F12},
+        {"i", "KeyI", KEY_I},              {"I", "KeyI", KEY_I},              {"l", "KeyL", KEY_L},
+        {"p", "KeyP", KEY_P},              {"s", "KeyS", KEY_S},              {" ", "Space", KEY_SPACE},
+        {"Enter", "Enter", KEY_RETURN},    {"7", "Digit7", '7'},
         // Plus and minus: the keypad's by position, the main keyboard's by
-        // character, wherever the layout puts them (shifted or not).
-        {"+", "NumpadAdd", 107},    {"-", "NumpadSubtract", 109},   {"=", "Equal", 187},
-        {"+", "Equal", 187},        {"+", "BracketRight", 187},     {"-", "Minus", 189},
-        {"-", "Slash", 189},
-        // No command: the other keypad keys, modifiers, unknown characters.
-        {"1", "Numpad1", 0},        {"Enter", "NumpadEnter", 0},    {"*", "NumpadMultiply", 0},
-        {"Shift", "ShiftLeft", 0},  {"Tab", "Tab", 0},              {"Home", "Home", 0},
-        {"Dead", "BracketLeft", 0}, {"\xc3\xa9", "Digit2", 0},      {"", "", 0},
+        // character, wherever the layout puts them (shifted or not); the
+        // speed keys likewise.
+        {"+", "NumpadAdd", KEY_KEYPAD_PLUS}, {"-", "NumpadSubtract", KEY_KEYPAD_MINUS},
+        {"=", "Equal", KEY_PLUS_EQUALS},   {"+", "Equal", KEY_PLUS_EQUALS},   {"+", "BracketRight", KEY_PLUS_EQUALS},
+        {"-", "Minus", KEY_MINUS},         {"-", "Slash", KEY_MINUS},
+        {".", "Period", KEY_PERIOD},       {">", "Period", KEY_PERIOD},       {",", "Comma", KEY_COMMA},
+        {"<", "IntlBackslash", KEY_COMMA},
+        // No command: the other keypad keys, modifiers, unknown keys and characters.
+        {"1", "Numpad1", 0},               {"Enter", "NumpadEnter", 0},       {"*", "NumpadMultiply", 0},
+        {"Shift", "ShiftLeft", 0},         {"Tab", "Tab", 0},                 {"Home", "Home", 0},
+        {"F13", "F13", 0},                 {"F0", "", 0},                     {"Fn", "", 0},
+        {"Dead", "BracketLeft", 0},        {"\xc3\xa9", "Digit2", 0},         {"", "", 0},
         {nullptr, nullptr, 0},
     };
     for (const dom_key_case& c : cases) {
@@ -76,11 +84,17 @@ TEST(WebPresent, ChannelsSpreadToFullRangeInCanvasByteOrder) {
     }
 }
 
-// The pump's clock: the animation frame's time stamp, which the tick's own
-// pacing reading also sees.
+// The pump's clock: the animation frame's time stamp, which the driver's
+// pacing also reads. Each reading may let time pass, as a fast frame's
+// ticks do.
 uint32_t fake_now = 0;
-uint32_t read_fake(void*) { return fake_now; }
-void sleep_fake(uint32_t, void*) { ADD_FAILURE() << "the page's tick must never wait"; }
+uint32_t fake_step = 0;
+uint32_t read_fake(void*) {
+    const uint32_t now = fake_now;
+    fake_now += fake_step;
+    return now;
+}
+void sleep_fake(uint32_t, void*) { ADD_FAILURE() << "the page must never wait"; }
 
 int frames_presented = 0;
 void count_frame(const uint16_t*, int, int, void*) { ++frames_presented; }
@@ -99,6 +113,7 @@ protected:
         fs::current_path(directory);
         const pacing_clock_type clock = {read_fake, sleep_fake, nullptr};
         set_pacing_clock(&clock);
+        fake_step = 0;
         frames_presented = 0;
     }
 
@@ -118,11 +133,24 @@ protected:
         resize_screen(&window);
         web_pump_reset();
     }
+
+    // A turn at `now`: whether it ran, and the ticks it ran; every turn that
+    // runs draws exactly one frame.
+    bool turn(uint32_t now, uint32_t* ticks) {
+        fake_now = now;
+        const uint32_t time_before = control_time();
+        const int frames_before = frames_presented;
+        const bool ran = web_pump_turn(&window, now);
+        *ticks = control_time() - time_before;
+        EXPECT_EQ(frames_presented - frames_before, ran ? 1 : 0);
+        return ran;
+    }
 };
 
-// Turns come at the display's rate; a tick and its frame run only once the
-// wait the previous tick would have made is over (at least 33 ms from the
-// reading the tick before it took), and at the first turn that allows it.
+// Turns come at the display's rate; at normal speed a tick and its frame run
+// only once the wait the previous tick would have made is over (at least
+// 33 ms from the reading the tick before it took), and at the first turn
+// that allows it.
 TEST_F(WebDriverTest, PumpKeepsThePacingRuleBySkippingTurns) {
     struct rate_case {
         uint32_t start;
@@ -130,29 +158,77 @@ TEST_F(WebDriverTest, PumpKeepsThePacingRuleBySkippingTurns) {
     };
     // 60 Hz, 144 Hz, a slow 20 Hz display, and a counter about to wrap.
     const rate_case cases[] = {{1000, 16}, {1000, 7}, {1000, 50}, {0xFFFFFF00u, 16}};
+    start(false);
     for (const rate_case& c : cases) {
-        start(false);
+        web_pump_reset();
         std::vector<uint32_t> tick_times;
-        for (int turn = 0; turn < 200; ++turn) {
-            fake_now = c.start + static_cast<uint32_t>(turn) * c.turn_ms;
-            const uint32_t time_before = control_time();
-            const int frames_before = frames_presented;
-            const bool ticked = web_pump_turn(&window, fake_now);
-            EXPECT_EQ(control_time() - time_before, ticked ? 1u : 0u);
-            EXPECT_EQ(frames_presented - frames_before, ticked ? 1 : 0);
+        for (int n = 0; n < 200; ++n) {
+            const uint32_t now = c.start + static_cast<uint32_t>(n) * c.turn_ms;
+            uint32_t ticks = 0;
+            const bool ran = turn(now, &ticks);
+            EXPECT_EQ(ticks, ran ? 1u : 0u);
             // Due: the first turn, and any turn 33 ms past the tick before the last.
-            const size_t n = tick_times.size();
-            const bool due = n < 2 || fake_now - tick_times[n - 2] >= static_cast<uint32_t>(FRAME_TIME_LIMIT);
-            EXPECT_EQ(ticked, due) << "turn " << turn << " every " << c.turn_ms << " ms";
-            if (ticked) tick_times.push_back(fake_now);
+            const size_t k = tick_times.size();
+            const bool due = k < 2 || now - tick_times[k - 2] >= static_cast<uint32_t>(FRAME_TIME_LIMIT);
+            EXPECT_EQ(ran, due) << "turn " << n << " every " << c.turn_ms << " ms";
+            if (ran) tick_times.push_back(now);
         }
         // Over two ticks the period averages between half the limit and the limit.
         const double period = static_cast<double>(tick_times.back() - tick_times.front()) / (tick_times.size() - 1);
         EXPECT_GE(period, std::max(FRAME_TIME_LIMIT / 2.0, static_cast<double>(c.turn_ms)) - 1.0) << c.turn_ms;
         EXPECT_LE(period, std::max(static_cast<double>(FRAME_TIME_LIMIT), static_cast<double>(c.turn_ms)) + 1.0) << c.turn_ms;
-        terminate();
     }
-    start(false);  // for TearDown
+}
+
+// The speed and pause keys reach the page's pump through the driver: more
+// ticks per frame, none while paused, and a paused still pond lets the page
+// rest until input comes.
+TEST_F(WebDriverTest, PumpRunsTheDriversSpeedsAndRestsWhilePaused) {
+    start(false);
+    uint32_t now = 1000;
+    uint32_t ticks = 0;
+    set_pond_speed(POND_SPEED_8);
+    for (int n = 0; n < 6; ++n, now += 40) {
+        ASSERT_TRUE(turn(now, &ticks));
+        EXPECT_EQ(ticks, 8u);
+    }
+
+    // As fast as possible: the turn fills the frame's budget with ticks and
+    // is never held back by the pacing.
+    set_pond_speed(POND_SPEED_MAX);
+    fake_step = 1;  // each clock reading costs a millisecond
+    for (int n = 0; n < 4; ++n, now += 16) {
+        ASSERT_TRUE(turn(now, &ticks));
+        EXPECT_GT(ticks, 8u);
+        EXPECT_LE(ticks, FASTEST_FRAME_MILLISECONDS);
+        now = fake_now;
+    }
+    fake_step = 0;
+
+    set_pond_speed(POND_SPEED_NORMAL);
+    // A view that follows nobody comes to rest.
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    press_key(KEY_SPACE);
+    ASSERT_TRUE(pond_paused());
+    // Frames go on while the screen still moves, then the page rests.
+    uint32_t rest = 0, longest_rest = 0;
+    for (int n = 0; n < 300; ++n, now += 16) {
+        rest = turn(now, &ticks) ? 0 : rest + 16;
+        longest_rest = std::max(longest_rest, rest);
+        EXPECT_EQ(ticks, 0u);
+    }
+    EXPECT_GE(longest_rest, PAUSED_IDLE_MILLISECONDS - 16) << "a paused, still pond keeps drawing";
+    // Input ends the rest at once.
+    while (turn(now, &ticks)) now += 16;
+    now += 16;
+    web_pump_wake();
+    EXPECT_TRUE(turn(now, &ticks));
+    // The space bar, as the host passes it on: input, then the key.
+    web_pump_wake();
+    press_key(KEY_SPACE);
+    now += 40;
+    EXPECT_TRUE(turn(now, &ticks));
+    EXPECT_EQ(ticks, 1u);
 }
 
 std::vector<char> file_bytes(const char* name) {

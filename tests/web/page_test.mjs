@@ -156,6 +156,36 @@ await check('keys open and close screens, and the keys the program uses do not r
   assert(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0), 'the page scrolled');
 });
 
+await check('space pauses and resumes; at the fastest speed many ticks share a frame and frames keep coming', async () => {
+  await page.keyboard.press('Space');
+  const paused = await pondTime();
+  await page.waitForTimeout(600);
+  assert((await pondTime()) === paused, `ticks ran while paused: ${paused} to ${await pondTime()}`);
+  await page.keyboard.press('Space');
+  await poll('ticks again', async () => (await pondTime()) > paused);
+  for (let i = 0; i < 7; i++) await page.keyboard.press('Period');  // x2 ... x32, then as fast as possible
+  await page.waitForTimeout(1500);  // the first fast frames measure the drawing
+  const rate = await page.evaluate(() => new Promise((resolve) => {
+    const start = performance.now();
+    const first = Module._web_pond_time();
+    let frames = 0;
+    const frame = () => {
+      frames += 1;
+      const ms = performance.now() - start;
+      if (ms < 3000) requestAnimationFrame(frame);
+      else resolve({ frames, ms, ticks: Module._web_pond_time() - first });
+    };
+    requestAnimationFrame(frame);
+  }));
+  const perSecond = (n) => (n * 1000) / rate.ms;
+  console.log(`  as fast as possible: ${perSecond(rate.ticks).toFixed(0)} ticks/s, ${perSecond(rate.frames).toFixed(1)} frames/s, ` +
+              `${(rate.ms / rate.frames).toFixed(1)} ms per frame, ${(rate.ticks / rate.frames).toFixed(1)} ticks per frame`);
+  for (let i = 0; i < 7; i++) await page.keyboard.press('Comma');
+  // A loaded test machine may miss the mark now and then; 25 is the aim.
+  assert(perSecond(rate.frames) >= 20, `only ${perSecond(rate.frames).toFixed(1)} frames a second`);
+  assert(rate.ticks / rate.frames >= 8, `only ${(rate.ticks / rate.frames).toFixed(1)} ticks per frame`);
+});
+
 await check('clicks land on the canvas pixel under the cursor when the page shows the canvas scaled', async () => {
   // Twice the size: the Pool button's pixel is at twice its position on the page.
   await page.evaluate(() => { Module.canvas.style.width = '1200px'; Module.canvas.style.height = '1000px'; });
