@@ -1,5 +1,6 @@
 #include "environment/food.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -48,6 +49,11 @@ float reflect_coordinate(float value, float low, float high, float extent) {
 void reflect_off_edges(food_bit_type* bit) {
     bit->position.x = reflect_coordinate(bit->position.x, pond_edge.left, pond_edge.right, pond_edge.width);
     bit->position.y = reflect_coordinate(bit->position.y, pond_edge.bottom, pond_edge.top, pond_edge.height);
+}
+
+void keep_within_edges(vector_2D_type* position) {
+    position->x = std::clamp(position->x, pond_edge.left, pond_edge.right);
+    position->y = std::clamp(position->y, pond_edge.bottom, pond_edge.top);
 }
 
 // A parentless bit somewhere in the start disk, paid for by the pond.
@@ -248,6 +254,11 @@ bool release_grabbed_food() {
     if (!holding_a_bit()) {
         return false;
     }
+    // Nothing swims beyond the edges: a bit let go out there would hold its
+    // energy for good, so it drops at the edge the mouse went past.
+    if (food.grabbed_food_bit < static_cast<uint32_t>(food.num_bits)) {
+        keep_within_edges(&food.bit[food.grabbed_food_bit].position);
+    }
     food.grabbed_food_bit = NO_FOOD_BIT;
     return true;
 }
@@ -257,6 +268,11 @@ void get_food_data_for_saving_file(int index, food_bit_type* out) {
         return;
     }
     copy_carried_fields(out, &food.bit[index]);
+    // A bit still held beyond the edges (the window closed mid-drag) is saved
+    // where it would drop.
+    if (out->alive) {
+        keep_within_edges(&out->position);
+    }
 }
 
 void set_food_data(int index, const food_bit_type* in) {

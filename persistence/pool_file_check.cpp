@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -27,6 +28,8 @@ constexpr float MAX_PART_MASS = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICK
 // Rounding of positions a few thousand units from the centre, with room to
 // spare; ten parts of this slack still keep the body inside its largest extent.
 constexpr double SEGMENT_TOLERANCE = 0.1;
+// Relative slack for sums the program computes the same way every time.
+constexpr float BODY_SUM_SLACK = 1.0e-5f;
 
 bool in_range(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
@@ -73,6 +76,24 @@ bool check_part(int slot, int p, int num_parts, const part_type* part, char* rea
     for (int d = 1; d <= part->num_decendents; d++)
         if (!in_range(part->decendent[d], p + 1, num_parts))
             return fail(reason, n, "swimmer %d part %d: descendant %d is part %d", slot, p, d, (int)part->decendent[d]);
+    return true;
+}
+
+// Birth sums the parts' masses (each its length times its thickness) and
+// lengths once, in part order; the physics divides by these sums, so a body
+// whose sums are not its own swims off with forces out of all proportion.
+bool check_body_sums(int slot, const swimmer_type* s, char* reason, size_t n) {
+    float mass = 0.0f;
+    float length = 0.0f;
+    for (int p = 1; p <= s->num_parts; p++) {
+        const part_type& part = s->part[p];
+        if (std::fabs(part.mass - part.length * part.thickness) > BODY_SUM_SLACK * part.mass)
+            return fail(reason, n, "swimmer %d part %d: mass is not its length times its thickness", slot, p);
+        mass += part.mass;
+        length += part.length;
+    }
+    if (std::fabs(s->mass - mass) > BODY_SUM_SLACK * mass || std::fabs(s->sum_lengths - length) > BODY_SUM_SLACK * length)
+        return fail(reason, n, "swimmer %d: its mass or total length is not the sum of its parts'", slot);
     return true;
 }
 
@@ -151,6 +172,12 @@ bool check_swimmer_record(int slot, const swimmer_type* s, char* reason, size_t 
     if (!(s->mass > 0.0f && s->mass <= MAX_PART_MASS * MAX_SWIMMER_PARTS) ||
         !(s->sum_lengths > 0.0f && s->sum_lengths <= MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PARTS))
         return fail(reason, n, "swimmer %d: mass or total length outside its limits", slot);
+    if (!check_body_sums(slot, s, reason, n)) return false;
+    // Each is counted up by one at a time; at the top the next count would overflow.
+    const int32_t counters[] = {s->num_offspring_as_pursuer, s->num_offspring_as_pursued, s->num_food_bits_eaten};
+    for (int32_t counter : counters)
+        if (counter < 0 || counter == INT32_MAX)
+            return fail(reason, n, "swimmer %d: an offspring or meal count of %d", slot, (int)counter);
     return check_brain(slot, &s->brain, reason, n);
 }
 
@@ -158,8 +185,13 @@ bool check_food_bit_record(int slot, const food_bit_type* bit, char* reason, siz
     if (bit->alive != 1) return fail(reason, n, "food bit %d: alive field %d", slot, (int)bit->alive);
     if (!in_range(bit->color, FOOD_COLOR_ORANGE, NUM_FOOD_COLORS - 1))
         return fail(reason, n, "food bit %d: colour %d out of range", slot, (int)bit->color);
-    if (!sane(bit->radius) || !sane(bit->position))
-        return fail(reason, n, "food bit %d: position or radius out of range", slot);
+    if (!sane(bit->radius) || !sane(bit->position) || !is_finite(bit->angle))
+        return fail(reason, n, "food bit %d: position, radius or angle out of range", slot);
+    // Nothing swims beyond the edges, so a bit out there would hold its energy for good.
+    float left, bottom, right, top;
+    running_pond_edges(&left, &bottom, &right, &top);
+    if (bit->position.x < left || bit->position.x > right || bit->position.y < bottom || bit->position.y > top)
+        return fail(reason, n, "food bit %d: outside the pond", slot);
     return true;
 }
 
@@ -186,8 +218,15 @@ bool check_statistics_record(const statistics_type* st, char* reason, size_t n) 
         return fail(reason, n, "statistics: criterion status %d out of range", (int)st->mate_preference_status);
     if (!in_range(st->counter, 0, STATS_NUM_SAMPLES - 1))
         return fail(reason, n, "statistics: counter %d outside 0 to 999", (int)st->counter);
+    // Every slot goes back out in the next save, so none may be NaN or infinite.
+    for (int i = 0; i < STATS_NUM_SAMPLES; i++) {
+        const float values[] = {st->energy_efficiency[i], st->food_energy[i], st->birth_rate[i],
+                                st->swimmer_energy[i], st->pond_energy[i],  st->total_energy[i]};
+        for (float value : values)
+            if (!is_finite(value)) return fail(reason, n, "statistics: slot %d is not finite", i);
+    }
     // Index 0 is only ever scrolled over, and entries past the counter are
-    // written before they are read.
+    // written before they are drawn.
     for (int i = 1; i <= st->counter; i++) {
         if (!in_range(st->food_count[i], 0, MAX_FOOD_BITS) || !in_range(st->swimmer_count[i], 0, MAX_SWIMMERS))
             return fail(reason, n, "statistics: sample %d holds an impossible count", i);
@@ -195,7 +234,6 @@ bool check_statistics_record(const statistics_type* st, char* reason, size_t n) 
                                 st->total_energy[i]};
         for (float value : values)
             if (!sane(value)) return fail(reason, n, "statistics: sample %d out of range", i);
-        if (!is_finite(st->energy_efficiency[i])) return fail(reason, n, "statistics: sample %d is not finite", i);
     }
     return true;
 }
@@ -214,5 +252,13 @@ bool check_microscope_record(const microscope_type* m, char* reason, size_t n) {
         if (!sane(value)) return fail(reason, n, "microscope: view out of range");
     if (!sane(m->center) || !sane(m->autotracking_focus) || !sane(m->velocity))
         return fail(reason, n, "microscope: centre, focus or velocity out of range");
+    return true;
+}
+
+bool check_energy_budget(double pond_energy, double swimmer_energy, int num_food_bits, char* reason, size_t n) {
+    const double total = pond_energy + swimmer_energy + double(num_food_bits) * FOOD_BIT_ENERGY;
+    if (!(std::fabs(total - POND_ENERGY_BUDGET) <= POOL_FILE_ENERGY_TOLERANCE))
+        return fail(reason, n, "the world holds %.1f units of energy, not the budget of %.0f", total,
+                    double(POND_ENERGY_BUDGET));
     return true;
 }

@@ -422,6 +422,11 @@ FileLoadingStatus decode_pool_file(const uint8_t* data, size_t size) {
     decode_pond(data + at, &stage.pond);
     at += POND_BYTES;
     if (!check_pond_record(&stage.pond, damage, sizeof damage)) return FileLoadingStatusDamaged;
+    double swimmer_energy = 0.0;
+    for (int s = 0; s < MAX_SWIMMERS; s++)
+        if (stage.swimmer_alive[s]) swimmer_energy += stage.swimmer[s].energy;
+    if (!check_energy_budget(stage.pond.energy_level, swimmer_energy, stage.num_food_bits, damage, sizeof damage))
+        return FileLoadingStatusDamaged;
 
     if (size - at < STATISTICS_BYTES) return damaged("the file ends inside the statistics record");
     decode_statistics(data + at, &stage.statistics);

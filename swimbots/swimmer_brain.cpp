@@ -171,7 +171,7 @@ void eat_chosen_food_bit(int s) {
     self.energy += FOOD_BIT_NOURISHMENT;
     // The muscles stop for a moment after a meal and recover over the next ticks.
     self.timer_delta = 0.0f;
-    self.num_food_bits_eaten += 1;
+    count_one_more(&self.num_food_bits_eaten);
 
     // Everybody racing for the same bit (the eater included) gives up at once.
     for (int i = 0; i < MAX_SWIMMERS; ++i) {

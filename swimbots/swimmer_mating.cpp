@@ -184,8 +184,8 @@ void try_to_mate(int s) {
 
     mate_genes(&pursuer.dna, &mate.dna, &swimmer[n].dna);
 
-    pursuer.num_offspring_as_pursuer += 1;
-    mate.num_offspring_as_pursued += 1;
+    count_one_more(&pursuer.num_offspring_as_pursuer);
+    count_one_more(&mate.num_offspring_as_pursued);
 
     // Both parents stop; their muscles restart slowly.
     Wexo_clear_2D(&pursuer.velocity);

@@ -151,7 +151,9 @@ float get_average_num_offspring() {
     int count = 0;
     for (int i = 0; i < MAX_SWIMMERS; ++i) {
         if (!swimmer[i].alive) continue;
-        sum += swimmer[i].num_offspring_as_pursuer + swimmer[i].num_offspring_as_pursued;
+        // Added one at a time, so two counts near the top do not overflow an int.
+        sum += swimmer[i].num_offspring_as_pursuer;
+        sum += swimmer[i].num_offspring_as_pursued;
         count += 1;
     }
     return count == 0 ? 0.0f : static_cast<float>(sum / count);

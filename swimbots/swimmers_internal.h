@@ -1,6 +1,8 @@
 // State shared by the files of the swimmers module, and by them only.
 #pragma once
 
+#include <cstdint>
+
 #include "environment/pond.h"
 #include "swimbots/swimmer_record.h"
 
@@ -19,3 +21,9 @@ extern vector_2D_type reference_position[MAX_SWIMMERS];
 extern float last_energy_level[MAX_SWIMMERS];
 
 }  // namespace swimmers_state
+
+// One more offspring or meal; a count that reached the top stays there
+// instead of wrapping round to a negative number.
+inline void count_one_more(int32_t* counter) {
+    if (*counter < INT32_MAX) *counter += 1;
+}

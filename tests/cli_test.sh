@@ -125,6 +125,19 @@ printf '\002\000\000\000' >old.tdm
 [ $? -eq 1 ] || fail "--load of a damaged file did not exit 1"
 [ ! -e never.tdm ] || fail "a failed --load still saved"
 
+# Not regular files: a FIFO is neither waited on nor read, a device is not
+# replaced by a save. A stress pond breaks the energy budget, so it is refused.
+mkfifo fifo.tdm
+timeout 20 "$SIM" --info fifo.tdm >f.txt
+[ $? -eq 1 ] || fail "--info of a FIFO did not exit 1 at once"
+timeout 20 "$SIM" --load fifo.tdm --ticks 1 --quiet 2>/dev/null
+[ $? -eq 1 ] || fail "--load of a FIFO did not exit 1 at once"
+"$SIM" --seed 5 --ticks 1 --save /dev/null --quiet 2>dev_err.txt
+[ $? -eq 1 ] && [ -c /dev/null ] && grep -q "not a regular file" dev_err.txt ||
+    fail "--save onto a device: $(cat dev_err.txt)"
+"$SIM" --seed 5 --stress 300 --ticks 10 --save stress.tdm --quiet || fail "--stress --save failed"
+"$SIM" --info stress.tdm | grep -q "damaged: the world holds" || fail "a stress pond was not refused"
+
 # ---- Pictures ----
 "$SIM" --seed 2 --ticks 50 --snapshot s.png --size 320x240 --quiet || fail "--snapshot failed"
 [ "$(png_size s.png)" = "320x240" ] || fail "--snapshot size: $(png_size s.png)"

@@ -374,6 +374,28 @@ TEST_F(FoodMouseTest, HeldBitFollowsTheMouseAndSurvivesCompaction) {
     EXPECT_EQ(move_grabbed_food(10, 10), 0);
 }
 
+// Nothing swims beyond the edges, so a bit let go out there would hold its
+// energy for good: it drops at the edge, and a save made while it is still
+// held out there already puts it there.
+TEST_F(FoodMouseTest, BitLetGoBeyondTheEdgesDropsAtTheEdge) {
+    const vector_2D_type m = food_point(400, 400);
+    lay_food({{m.x, m.y}});
+    ASSERT_TRUE(grab_food(400, 400));
+    zoom_to(20000.0f);
+    const vector_2D_type far = food_point(0, 799);
+    ASSERT_LT(far.x, -4000.0f);
+    ASSERT_LT(far.y, -4000.0f);
+    EXPECT_EQ(move_grabbed_food(0, 799), 1);
+    food_bit_type saved{};
+    get_food_data_for_saving_file(0, &saved);
+    EXPECT_EQ(saved.position.x, -4000.0f);
+    EXPECT_EQ(saved.position.y, -4000.0f);
+    EXPECT_EQ(food_bit_position(0).x, far.x);  // held: exactly at the mouse
+    EXPECT_TRUE(release_grabbed_food());
+    EXPECT_EQ(food_bit_position(0).x, -4000.0f);
+    EXPECT_EQ(food_bit_position(0).y, -4000.0f);
+}
+
 TEST_F(FoodMouseTest, PondLoadedAtStartUpHoldsNoBit) {
     const vector_2D_type m = food_point(400, 400);
     lay_food({{m.x, m.y}});

@@ -113,6 +113,13 @@ bytes keep_only(const bytes& f, int swimmers, int food_bits) {
         if (keep) out.insert(out.end(), f.begin() + l.food[b], f.begin() + l.food[b] + 40);
     }
     out.insert(out.end(), f.begin() + l.pond, f.begin() + l.end);
+    // The energy of what was left out goes back to the pond, so the world
+    // still holds its budget.
+    float energy = POND_ENERGY_BUDGET - FOOD_BIT_ENERGY * float(food_bits);
+    layout_type kept_layout = walk(out);
+    for (int s = 0; s < MAX_SWIMMERS; s++)
+        if (kept_layout.swimmer[s] != 0) energy -= rdf(out, kept_layout.swimmer[s] + 48);
+    wrf(out, kept_layout.pond + 4, energy);
     return out;
 }
 
@@ -403,6 +410,35 @@ TEST_F(PoolFile, DamagedFilesAreRefusedAndChangeNothing) {
          FileLoadingStatusDamaged},
         {"microscope size 0", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 8, 0.0f); },
          FileLoadingStatusDamaged},
+        // States that pass every field's own range but could never come from a run.
+        {"swimbot energy 1e7 breaks the budget", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 48, 1e7f); },
+         FileLoadingStatusDamaged},
+        {"pond energy 1000 short of the budget",
+         [](bytes& f, const layout_type& l, size_t) { wrf(f, l.pond + 4, rdf(f, l.pond + 4) - 1000.0f); },
+         FileLoadingStatusDamaged},
+        {"body mass 1e-3", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 60, 1e-3f); },
+         FileLoadingStatusDamaged},
+        {"total length not its parts'", [](bytes& f, const layout_type&, size_t s) { wrf(f, s + 56, rdf(f, s + 56) * 0.9f); },
+         FileLoadingStatusDamaged},
+        {"part mass not length times thickness",
+         [](bytes& f, const layout_type&, size_t s) { wrf(f, part_at(s, 1) + 76, rdf(f, part_at(s, 1) + 76) * 0.5f); },
+         FileLoadingStatusDamaged},
+        {"food beyond the right edge", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.food[2] + 28, 4000.5f); },
+         FileLoadingStatusDamaged},
+        {"NaN food angle",
+         [](bytes& f, const layout_type& l, size_t) { std::memset(&f[l.food[1] + 8], 0xFF, 8); },
+         FileLoadingStatusDamaged},
+        {"NaN statistics slot past the counter",
+         [nan](bytes& f, const layout_type& l, size_t) { wrf(f, l.stats + 24040 + 4 * 999, nan); },
+         FileLoadingStatusDamaged},
+        {"infinite statistics slot 0", [inf](bytes& f, const layout_type& l, size_t) { wrf(f, l.stats + 8040, inf); },
+         FileLoadingStatusDamaged},
+        {"meal count at the top", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 32, INT32_MAX); },
+         FileLoadingStatusDamaged},
+        {"offspring count at the top", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 24, INT32_MAX); },
+         FileLoadingStatusDamaged},
+        {"negative offspring count", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 28, uint32_t(-1)); },
+         FileLoadingStatusDamaged},
     };
     const layout_type l = walk(good);
     const size_t s = l.swimmer[first_swimmer(l)];
@@ -465,7 +501,8 @@ TEST_F(PoolFile, MeaninglessBytesAreIgnored) {
     ignored(l.stats + 8, 24);       // frame
     ignored(l.stats + 32040, 4);    // margin
     carried(l.stats + 40 + 4 * (counter + 1), 4);  // samples not yet taken
-    carried(l.stats + 28040 + 4 * (counter + 1), 4);
+    std::memset(&f[l.stats + 28040 + 4 * (counter + 1)], 0x47, 4);  // finite, or the file would be refused
+    std::memset(&expected[l.stats + 28040 + 4 * (counter + 1)], 0x47, 4);
     ignored(l.microscope + 5, 3);
 
     ASSERT_EQ(load(f), FileLoadingStatusOK);

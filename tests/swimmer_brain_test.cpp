@@ -98,6 +98,20 @@ TEST(SwimmerBrainFood, NearestBitIsChosenOnlyWithinViewAndInFrontOfTheWall) {
     }
 }
 
+// A meal count that reached the top (from a file) stays there.
+TEST(SwimmerBrainFood, MealCountStopsAtTheTop) {
+    empty_pond();
+    place_food(0, 5.0f, 0.0f);
+    set_food_bit_count(1);
+    swimmer_type& eater = place_swimmer(0, 0.0f, 0.0f, 20.0f);
+    eater.num_food_bits_eaten = INT32_MAX;
+    eater.brain.state = PURSUING_FOOD;
+    eater.brain.chosen_food_bit = 0;
+    compute_brain_behavior(0);
+    EXPECT_EQ(number_of_food_bits(), 0);
+    EXPECT_EQ(eater.num_food_bits_eaten, INT32_MAX);
+}
+
 TEST(SwimmerBrainFood, EatingFeedsTheEaterAndCallsOffEveryRival) {
     empty_pond();
     place_food(0, 400.0f, 0.0f);

@@ -216,6 +216,26 @@ TEST(SwimmerMateChoice, SwitchingTheCriterionCancelsEveryCourtship) {
     EXPECT_EQ(mate_attraction_setting_from_interface(), STRAIGHT_ATTRACTION);
 }
 
+// Counts that reached the top (from a file, or a very long life) stay there.
+TEST(SwimmerMating, OffspringCountsStopAtTheTop) {
+    empty_pond();
+    swimmer_type& pursuer = place_swimmer(0, 0.0f, 0.0f, 80.0f);
+    swimmer_type& mate = place_swimmer(1, 6.0f, 4.0f, 40.0f);
+    pursuer.brain.state = PURSUING_MATE;
+    pursuer.brain.chosen_mate = 1;
+    mate.brain.state = PURSUING_MATE;
+    pursuer.num_offspring_as_pursuer = INT32_MAX;
+    pursuer.num_offspring_as_pursued = INT32_MAX;
+    mate.num_offspring_as_pursued = INT32_MAX;
+    ASSERT_TRUE(close_enough_to_mate(0));
+    try_to_mate(0);
+    ASSERT_TRUE(ss::swimmer[2].alive);
+    EXPECT_EQ(pursuer.num_offspring_as_pursuer, INT32_MAX);
+    EXPECT_EQ(mate.num_offspring_as_pursued, INT32_MAX);
+    // The average adds the two counts of a swimbot without overflowing.
+    EXPECT_GT(get_average_num_offspring(), 1.0e9f);
+}
+
 TEST(SwimmerMating, TheChildIsBornBetweenItsParentsOnHalfTheirEnergy) {
     empty_pond();
     swimmer_type& pursuer = place_swimmer(0, 0.0f, 0.0f, 80.0f);
