@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # emcc needs Debian's Node.js modules also when another Node.js comes first on PATH.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build run test bench sanitize web serve-web clean
+.PHONY: all setup build run test bench sanitize web serve-web package clean
 
 all: build
 
@@ -41,6 +41,10 @@ test: build web
 # Ticks per second and milliseconds per frame of the standard ponds.
 bench: build
 	$(BUILD)/tidemarl-sim --bench
+
+# The Debian package of the desktop program and the tool: $(BUILD)/tidemarl_*.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 sanitize: setup
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTIDEMARL_SANITIZE=ON $(CMAKE_ARGS)

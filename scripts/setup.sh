@@ -2,7 +2,8 @@
 # Installs what building, running and testing need, and nothing that is there already.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libsdl2-dev libpng-dev
-          xvfb xauth xdotool imagemagick x11-utils wmctrl openbox python3)
+          xvfb xauth xdotool imagemagick x11-utils wmctrl openbox python3
+          desktop-file-utils)
 if [ "${1:-}" = "--ci" ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do

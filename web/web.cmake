@@ -3,7 +3,7 @@
 
 set(TIDEMARL_WEB_MEMORY 134217728)  # the static pond and a back buffer of 4096 x 4096
 
-# The page: tidemarl.js, tidemarl.wasm and index.html in page/.
+# The page: index.html, tidemarl.js, tidemarl.wasm and the icon in page/.
 set(WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web_host*.cpp)
 add_executable(tidemarl_page ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_umask.cpp)
@@ -14,7 +14,8 @@ target_link_options(tidemarl_page PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_storage_written,_web_page_hidden,_web_pond_time)
 set_property(TARGET tidemarl_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
 add_custom_command(TARGET tidemarl_page POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${WEB_PAGE_DIR}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${WEB_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/tidemarl.svg ${WEB_PAGE_DIR}/tidemarl.svg)
 
 # The headless tool on Node.js, with the real file system, in one file (Node.js 20
 # would otherwise try to fetch the .wasm as a URL).
