@@ -26,6 +26,13 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 int texture_width = 0;
 int texture_height = 0;
+// Without a real graphics processor the pixels go straight into the window's
+// own surface, converted once through a table, instead of through a texture
+// and the software renderer's second conversion.
+bool present_to_surface = false;
+constexpr int COLOURS = 1 << 15;
+uint32_t surface_colour[COLOURS];
+uint32_t surface_colour_format = SDL_PIXELFORMAT_UNKNOWN;
 window_type host_window = {0, 0, nullptr, nullptr};
 
 // The streaming texture follows the back buffer's size; it is remade only
@@ -39,8 +46,44 @@ bool ensure_texture(int width, int height) {
     return texture != nullptr;
 }
 
+// A 5-bit channel spread over 8 bits, as SDL widens a 5-5-5 texture.
+uint8_t widen(uint32_t five_bits) { return static_cast<uint8_t>((five_bits << 3) | (five_bits >> 2)); }
+
+void fill_surface_colours(const SDL_PixelFormat* format) {
+    if (surface_colour_format == format->format) return;
+    for (int i = 0; i < COLOURS; ++i) {
+        surface_colour[i] = SDL_MapRGB(format, widen((i >> 10) & 31u), widen((i >> 5) & 31u), widen(i & 31u));
+    }
+    surface_colour_format = format->format;
+}
+
+void present_on_surface(const uint16_t* pixels, int width, int height) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
+    if (surface == nullptr) return;
+    const int columns = width < surface->w ? width : surface->w;
+    const int rows = height < surface->h ? height : surface->h;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (surface->format->BytesPerPixel == 4) {
+        fill_surface_colours(surface->format);
+        for (int y = 0; y < rows; ++y) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+            const uint16_t* in = pixels + y * width;
+            for (int x = 0; x < columns; ++x) out[x] = surface_colour[in[x] & (COLOURS - 1)];
+        }
+    } else {
+        SDL_ConvertPixels(columns, rows, SDL_PIXELFORMAT_RGB555, pixels, width * static_cast<int>(sizeof(uint16_t)),
+                          surface->format->format, surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(sdl_window);
+}
+
 void present(const uint16_t* pixels, int width, int height, void*) {
     if (pixels == nullptr || width <= 0 || height <= 0) return;
+    if (present_to_surface) {
+        present_on_surface(pixels, width, height);
+        return;
+    }
     if (!ensure_texture(width, height)) return;
     SDL_UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(uint16_t)));
     SDL_RenderClear(renderer);
@@ -104,9 +147,13 @@ bool create_renderer() {
         renderer = nullptr;
     }
     if (renderer == nullptr) {
-        // SDL would otherwise back the software renderer's window surface with
-        // an OpenGL texture again; the plain X11 image path is the cheap one.
+        // SDL would otherwise back the window surface with an OpenGL texture
+        // again; the plain X11 image path is the cheap one.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!chosen_by_user && SDL_GetWindowSurface(sdl_window) != nullptr) {
+            present_to_surface = true;
+            return true;
+        }
         renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
     }
     return renderer != nullptr;
@@ -300,8 +347,10 @@ int run_host_with(const host_options_type* options) {
     texture = nullptr;
     texture_width = 0;
     texture_height = 0;
-    SDL_DestroyRenderer(renderer);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
+    present_to_surface = false;
+    surface_colour_format = SDL_PIXELFORMAT_UNKNOWN;
     SDL_DestroyWindow(sdl_window);
     sdl_window = nullptr;
     SDL_Quit();

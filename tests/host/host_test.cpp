@@ -319,16 +319,26 @@ TEST_F(HostPump, ASizeOfZeroDrawsNothingAndDrawingResumesAtTheNextSize) {
     });
     script.steps.push_back([] {
         std::vector<uint16_t> shown(WIDTH * HEIGHT, 0);
+        const int pitch = WIDTH * static_cast<int>(sizeof(uint16_t));
+        // Shown through a renderer, or straight on the window's surface.
         SDL_Renderer* renderer = SDL_GetRenderer(host_sdl_window());
-        ASSERT_NE(renderer, nullptr);
-        int output_width = 0, output_height = 0;
-        ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &output_width, &output_height), 0);
-        EXPECT_EQ(output_width, WIDTH);
-        EXPECT_EQ(output_height, HEIGHT);
-        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB555, shown.data(),
-                                       WIDTH * static_cast<int>(sizeof(uint16_t))),
-                  0)
-            << SDL_GetError();
+        if (renderer != nullptr) {
+            int output_width = 0, output_height = 0;
+            ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &output_width, &output_height), 0);
+            EXPECT_EQ(output_width, WIDTH);
+            EXPECT_EQ(output_height, HEIGHT);
+            ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB555, shown.data(), pitch), 0)
+                << SDL_GetError();
+        } else {
+            SDL_Surface* surface = SDL_GetWindowSurface(host_sdl_window());
+            ASSERT_NE(surface, nullptr) << SDL_GetError();
+            EXPECT_EQ(surface->w, WIDTH);
+            EXPECT_EQ(surface->h, HEIGHT);
+            ASSERT_EQ(SDL_ConvertPixels(WIDTH, HEIGHT, surface->format->format, surface->pixels, surface->pitch,
+                                        SDL_PIXELFORMAT_RGB555, shown.data(), pitch),
+                      0)
+                << SDL_GetError();
+        }
         const uint16_t* drawn = get_back_buffer_pixels();
         int differing = 0;
         for (int i = 0; i < WIDTH * HEIGHT; i++) differing += shown[i] != drawn[i];
