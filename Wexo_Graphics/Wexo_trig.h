@@ -48,17 +48,41 @@ inline double reduce(double x, int* step)
     return ((x - k * STEP_1) - k * STEP_2) - k * STEP_3;
 }
 
-// Taylor series to r^7 and r^6: for |r| <= 0.0123 the next terms are below 1e-19.
+// Taylor series to r^5 and r^4, as short as the bound allows. With
+// |r| <= pi / 256 < 0.01228 the terms left out alternate and fall, so each
+// series is off by less than its first missing term: r^7 / 5040 < 8.5e-18
+// for the sine, r^6 / 720 < 4.8e-15 for the cosine. The rest of the error of
+// y: each table entry is the library's sine of j * STEP rounded, within
+// 5.6e-16 of sin(j * 2 pi / 256), weighed by at most 2.03 (1.2e-15); the
+// half dozen roundings of the sum, 7e-16. So y lies within 6.8e-15 of the
+// true value and the library's result (one ulp, 2.3e-16) within 7.1e-15:
+// inside WEXO_TRIG_BOUND. One more cosine term would buy only latency.
 inline double sine_of_small(double r)
 {
     const double r2 = r * r;
-    return r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0)));
+    return r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0));
 }
 
 inline double cosine_of_small(double r)
 {
     const double r2 = r * r;
-    return 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0)));
+    return 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0));
+}
+
+// The double sine and cosine from the table, before rounding: what the
+// rounded forms below check against the bound.
+inline double sine_from_table(double r, int j)
+{
+    const double s = Wexo_trig_table[j];
+    const double c = Wexo_trig_table[(j + WEXO_TRIG_STEPS / 4) & (WEXO_TRIG_STEPS - 1)];
+    return s * cosine_of_small(r) + c * sine_of_small(r);
+}
+
+inline double cosine_from_table(double r, int j)
+{
+    const double s = Wexo_trig_table[j];
+    const double c = Wexo_trig_table[(j + WEXO_TRIG_STEPS / 4) & (WEXO_TRIG_STEPS - 1)];
+    return c * cosine_of_small(r) - s * sine_of_small(r);
 }
 
 // The float that every double within the bound of y rounds to, or NaN.
@@ -81,9 +105,7 @@ inline float Wexo_rounded_sine(double x)
     if (reducible(x)) {
         int j;
         const double r = reduce(x, &j);
-        const double s = Wexo_trig_table[j];
-        const double c = Wexo_trig_table[(j + WEXO_TRIG_STEPS / 4) & (WEXO_TRIG_STEPS - 1)];
-        const float f = rounded_if_certain(s * cosine_of_small(r) + c * sine_of_small(r));
+        const float f = rounded_if_certain(sine_from_table(r, j));
         if (f == f) {
             return f;
         }
@@ -98,9 +120,7 @@ inline float Wexo_rounded_cosine(double x)
     if (reducible(x)) {
         int j;
         const double r = reduce(x, &j);
-        const double s = Wexo_trig_table[j];
-        const double c = Wexo_trig_table[(j + WEXO_TRIG_STEPS / 4) & (WEXO_TRIG_STEPS - 1)];
-        const float f = rounded_if_certain(c * cosine_of_small(r) - s * sine_of_small(r));
+        const float f = rounded_if_certain(cosine_from_table(r, j));
         if (f == f) {
             return f;
         }

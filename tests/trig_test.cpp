@@ -96,6 +96,29 @@ TEST(RoundedTrig, AgreesWithTheLibraryBitForBitOverTheTicksRanges)
     }
 }
 
+// The exactness rests on the table-and-series double lying within the bound
+// of the library's double; rare rounding cases alone would not show a series
+// cut too short.
+TEST(RoundedTrig, TheFastPathStaysInsideTheBound)
+{
+    const long n = samples_per_range();
+    test_stream_type stream{777};
+    double worst = 0.0;
+    for (const trig_range_type& range : ranges) {
+        for (long i = 0; i < n; i++) {
+            const double x = range.low + (range.high - range.low) * stream.next_unit();
+            if (!wexo_trig_detail::reducible(x)) {
+                continue;
+            }
+            int j;
+            const double r = wexo_trig_detail::reduce(x, &j);
+            worst = std::fmax(worst, std::fabs(wexo_trig_detail::sine_from_table(r, j) - std::sin(x)));
+            worst = std::fmax(worst, std::fabs(wexo_trig_detail::cosine_from_table(r, j) - std::cos(x)));
+        }
+    }
+    EXPECT_LT(worst, WEXO_TRIG_BOUND) << worst;
+}
+
 TEST(RoundedTrig, AgreesAtTheEdges)
 {
     const double pi = 3.141592653589793;
