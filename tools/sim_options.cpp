@@ -138,6 +138,7 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     o->criterion = NO_ATTRACTION;
     o->width = 600;
     o->height = 500;
+    o->describe_slot = -1;
 
     int options_besides_picture_size = 0;
     for (int i = 1; i < argc; i++) {
@@ -182,6 +183,12 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
                 return fail(error, error_size, "--ticks '%s' is not a whole number from 0 to 4294967295", value);
             }
             o->ticks = static_cast<uint32_t>(number);
+            o->ticks_given = true;
+        } else if (std::strcmp(option, "--describe") == 0) {
+            if (!parse_integer(value, 0, MAX_SWIMMERS - 1, &number)) {
+                return fail(error, error_size, "--describe '%s' is not a swimbot slot from 0 to 999", value);
+            }
+            o->describe_slot = static_cast<int>(number);
         } else if (std::strcmp(option, "--start") == 0) {
             if (std::strcmp(value, "random") == 0) {
                 o->start = SWIMMER_INITIALIZATION_RANDOM;
@@ -278,6 +285,13 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
                     o->view_given ? "--view" : "--global-view");
     }
 
+    // A pond is described as it stands, unless ticks are asked for; the
+    // description is then all that is printed.
+    if (o->describe_slot >= 0) {
+        if (!o->ticks_given) o->ticks = 0;
+        o->quiet = true;
+    }
+
     if (o->bench && argc == 2) {
         o->mode = SIM_MODE_BENCH_SUITE;
     } else if (o->info_file) {
@@ -338,6 +352,12 @@ void print_sim_help()
         "  --save FILE         write the pond to a pool file after the run\n"
         "  --info FILE         say what a pool file holds, or why it cannot be read\n"
         "                      (on its own; exit code 1 when it cannot be read)\n"
+        "  --describe SLOT     after the run (no ticks unless --ticks is given),\n"
+        "                      print the swimbot in SLOT (0 to 999), one fact a\n"
+        "                      line: age, energy, parts, food eaten, offspring,\n"
+        "                      brain state, dominant colour, and its genes by\n"
+        "                      group; nothing else is printed. Exit code 1 when\n"
+        "                      the slot holds no living swimbot\n"
         "\n"
         "Pictures (PNG), drawn by the desktop program's own frame code, with the\n"
         "title hidden as after the first click:\n"

@@ -49,6 +49,8 @@ struct sim_options_type {
     const char* font_sheet_file;
     bool quiet;                      // no report lines, progress or summary
     uint32_t bench_frames;           // 0: none; else frames drawn after the run and timed
+    bool ticks_given;
+    int describe_slot;               // -1: none; else the slot described after the run
 };
 
 // Fills *options from the arguments. On a bad argument returns false and

@@ -20,6 +20,7 @@
 #include "observation/stats.h"
 #include "persistence/save_load.h"
 #include "swimbots/swimmers.h"
+#include "tools/describe_output.h"
 #include "tools/font_sheet.h"
 #include "tools/png_output.h"
 #include "tools/sim_options.h"
@@ -320,6 +321,10 @@ int run(const sim_options_type* options)
     }
     if (ok && options->bench_frames) {
         bench_frames(&window, options);
+    }
+    if (ok && options->describe_slot >= 0 && !print_swimmer_description(stdout, options->describe_slot)) {
+        std::fprintf(stderr, "tidemarl-sim: slot %d holds no living swimbot\n", options->describe_slot);
+        ok = false;
     }
     if (ok && options->save_file && !save_pond_to_file(options->save_file)) {
         std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s': %s\n", options->save_file,
