@@ -24,7 +24,7 @@ enum : uint16_t {
     KEY_F1 = 112,
     KEY_F12 = 123,
     KEY_PLUS_EQUALS = 187,
-    KEY_COMMA = 188,  // also "<"
+    KEY_COMMA = 188, // also "<"
     KEY_MINUS = 189,
-    KEY_PERIOD = 190,  // also ">"
+    KEY_PERIOD = 190, // also ">"
 };

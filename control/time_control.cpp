@@ -33,16 +33,14 @@ uint32_t rate_window_start = 0;
 uint32_t rate_window_ticks = 0;
 uint32_t ticks_per_second = 0;
 
-void restart_rate_measure()
-{
+void restart_rate_measure() {
     rate_window_start = pacing_clock_milliseconds();
     rate_window_ticks = 0;
     ticks_per_second = 0;
     previous_turn_known = false;
 }
 
-void count_ticks(uint32_t ticks, uint32_t now)
-{
+void count_ticks(uint32_t ticks, uint32_t now) {
     rate_window_ticks += ticks;
     const uint32_t elapsed = now - rate_window_start;
     if (elapsed >= RATE_WINDOW_MILLISECONDS) {
@@ -55,8 +53,7 @@ void count_ticks(uint32_t ticks, uint32_t now)
 // Less than this share of the view's width is below a pixel at any size.
 constexpr float STILL_VIEW_SHARE = 0.0002f;
 
-bool view_moved(const rectangle_type& before, const rectangle_type& after)
-{
+bool view_moved(const rectangle_type& before, const rectangle_type& after) {
     const float limit = (before.right - before.left) * STILL_VIEW_SHARE;
     return std::fabs(after.left - before.left) > limit || std::fabs(after.right - before.right) > limit ||
            std::fabs(after.bottom - before.bottom) > limit || std::fabs(after.top - before.top) > limit;
@@ -64,8 +61,7 @@ bool view_moved(const rectangle_type& before, const rectangle_type& after)
 
 // While paused a frame is needed only while something on screen moves by
 // itself: a panel opening, the view gliding, the touch ring, a held button.
-bool paused_screen_moves(const rectangle_type& view_before)
-{
+bool paused_screen_moves(const rectangle_type& view_before) {
     if (Wexo_get_mouse_button_status() != WEXO_MOUSE_UP) return true;
     if (interface_screen_opening()) return true;
     rectangle_type view_after;
@@ -76,8 +72,7 @@ bool paused_screen_moves(const rectangle_type& view_before)
     return pond.cursor_dab.clock < CURSOR_DAB_STEPS;
 }
 
-uint32_t run_fastest_frame()
-{
+uint32_t run_fastest_frame() {
     const uint32_t start = pacing_clock_milliseconds();
     uint32_t drawing = previous_turn_known ? start - previous_turn_end : 0;
     const uint32_t budget = FASTEST_FRAME_MILLISECONDS - FAST_FRAME_MARGIN_MILLISECONDS;
@@ -90,26 +85,23 @@ uint32_t run_fastest_frame()
     return static_cast<uint32_t>(ticks);
 }
 
-}  // namespace
+} // namespace
 
-void reset_time_control()
-{
+void reset_time_control() {
     paused = false;
     speed = POND_SPEED_NORMAL;
     half_speed_tick_due = true;
     restart_rate_measure();
 }
 
-void toggle_pause()
-{
+void toggle_pause() {
     paused = !paused;
     restart_rate_measure();
 }
 
 bool pond_paused() { return paused; }
 
-void set_pond_speed(pond_speed_type new_speed)
-{
+void set_pond_speed(pond_speed_type new_speed) {
     if (new_speed < POND_SPEED_HALF) new_speed = POND_SPEED_HALF;
     if (new_speed > POND_SPEED_MAX) new_speed = POND_SPEED_MAX;
     if (new_speed != speed) restart_rate_measure();
@@ -122,8 +114,7 @@ void run_slower() { set_pond_speed(static_cast<pond_speed_type>(speed - 1)); }
 
 pond_speed_type pond_speed() { return speed; }
 
-uint32_t advance_pond()
-{
+uint32_t advance_pond() {
     uint32_t ticks = 0;
     uint32_t wait = 0;
     if (paused) {
@@ -145,7 +136,8 @@ uint32_t advance_pond()
         pace_frame();
     } else {
         const int n = TICKS_PER_FRAME[speed];
-        for (int i = 0; i < n; i++) compute_tick_without_pacing();
+        for (int i = 0; i < n; i++)
+            compute_tick_without_pacing();
         ticks = static_cast<uint32_t>(n);
         pace_frame();
     }
@@ -158,8 +150,7 @@ uint32_t advance_pond()
 
 uint32_t measured_ticks_per_second() { return ticks_per_second; }
 
-void time_control_label(char* text, size_t size)
-{
+void time_control_label(char* text, size_t size) {
     if (size == 0) return;
     text[0] = '\0';
     if (paused) {

@@ -16,7 +16,7 @@ enum pond_speed_type : int8_t {
     POND_SPEED_8,
     POND_SPEED_16,
     POND_SPEED_32,
-    POND_SPEED_MAX,  // as many ticks as fit while frames keep coming
+    POND_SPEED_MAX, // as many ticks as fit while frames keep coming
 };
 
 // While fast, a frame comes at least this often and input is seen as often.

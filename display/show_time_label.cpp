@@ -12,10 +12,9 @@ constexpr float PADDING = 3.0f;
 constexpr float CAPITAL_HEIGHT = 9.0f;
 constexpr float DESCENT = 4.0f;
 
-}  // namespace
+} // namespace
 
-void show_time_label(const char* text)
-{
+void show_time_label(const char* text) {
     int width = 0;
     int height = 0;
     get_graphics_window_size(&width, &height);
