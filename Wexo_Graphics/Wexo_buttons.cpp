@@ -28,22 +28,42 @@ void polyline3(float x1, float y1, float x2, float y2, float x3, float y3)
     draw2(x3, y3);
 }
 
-// Arrow and sign buttons: a black shadow pass at -0.2 of the width, then the
-// sign itself. While held, both passes sit at one small shift in white.
-struct arrow_pass_type {
-    float offset;
+// Arrow and sign buttons: a black shadow pass, then the sign itself. While
+// held, both passes sit at one small shift in white.
+// Signs are drawn this many pixels wide at the font's design size, and
+// their shadow lies one stroke below and to the left, so that it reads as a
+// shadow, not as a second sign.
+constexpr float SIGN_STROKE_PIXELS = 2.0f;
+
+struct sign_geometry_type {
+    float stroke;            // pixels
+    float shadow_x, shadow_y;  // world units, down and to the left
+};
+
+sign_geometry_type sign_geometry()
+{
+    const float scale = get_text_scale();
+    const float stroke = SIGN_STROKE_PIXELS * (scale > 1.0f ? scale : 1.0f);
+    float unit_x = 0.0f;
+    float unit_y = 0.0f;
+    world_units_per_pixel(&unit_x, &unit_y);
+    return {stroke, -stroke * unit_x, -stroke * unit_y};
+}
+
+struct arrow_pass_offset_type {
+    float x, y;
     int color;
 };
 
-void arrow_passes(const Wexo_button_type& b, arrow_pass_type passes[2])
+void arrow_passes(const Wexo_button_type& b, const sign_geometry_type& g, arrow_pass_offset_type passes[2])
 {
     if (b.state == BUTTON_CURSOR_PRESSING) {
-        passes[0] = {-PRESSED_ARROW_SHIFT * b.width, 1};
-        passes[1] = {-PRESSED_ARROW_SHIFT * b.width, 1};
+        passes[0] = {-PRESSED_ARROW_SHIFT * b.width, -PRESSED_ARROW_SHIFT * b.width, 1};
+        passes[1] = passes[0];
         return;
     }
-    passes[0] = {-1.0f * b.width * 0.2f, 0};
-    passes[1] = {0.0f, b.state == BUTTON_CURSOR_OVER ? 1 : 20};
+    passes[0] = {g.shadow_x, g.shadow_y, 0};
+    passes[1] = {0.0f, 0.0f, b.state == BUTTON_CURSOR_OVER ? 1 : 20};
 }
 
 // A shaft from `tail` to `tip` and a head whose barbs end at tip + back + side
@@ -51,16 +71,16 @@ void arrow_passes(const Wexo_button_type& b, arrow_pass_type passes[2])
 void draw_arrow(const Wexo_button_type& b, vector_2D_type tail, vector_2D_type tip, vector_2D_type back,
                 vector_2D_type side)
 {
-    arrow_pass_type passes[2];
-    arrow_passes(b, passes);
-    linewidth(2);
-    for (const arrow_pass_type& p : passes) {
-        const float o = p.offset;
+    const sign_geometry_type g = sign_geometry();
+    arrow_pass_offset_type passes[2];
+    arrow_passes(b, g, passes);
+    linewidth(g.stroke);
+    for (const arrow_pass_offset_type& p : passes) {
         color(p.color);
-        polyline3(tail.x + o, tail.y + o, tip.x + o, tip.y + o, tip.x + back.x + side.x + o,
-                  tip.y + back.y + side.y + o);
-        move2(tip.x + o, tip.y + o);
-        draw2(tip.x + back.x - side.x + o, tip.y + back.y - side.y + o);
+        polyline3(tail.x + p.x, tail.y + p.y, tip.x + p.x, tip.y + p.y, tip.x + back.x + side.x + p.x,
+                  tip.y + back.y + side.y + p.y);
+        move2(tip.x + p.x, tip.y + p.y);
+        draw2(tip.x + back.x - side.x + p.x, tip.y + back.y - side.y + p.y);
     }
 }
 
@@ -96,33 +116,33 @@ void draw_down_arrow_button(const Wexo_button_type& b)
 
 void draw_in_arrow_button(const Wexo_button_type& b)
 {
-    arrow_pass_type passes[2];
-    arrow_passes(b, passes);
+    const sign_geometry_type g = sign_geometry();
+    arrow_pass_offset_type passes[2];
+    arrow_passes(b, g, passes);
     const float a = 0.1f * b.width;
     const float cx = b.left + 0.5f * b.width;
     const float cy = b.bottom + 0.5f * b.height;
-    linewidth(2);
-    for (const arrow_pass_type& p : passes) {
-        const float o = p.offset;
+    linewidth(g.stroke);
+    for (const arrow_pass_offset_type& p : passes) {
         color(p.color);
-        move2(b.left + a + o, cy + o);
-        draw2(b.right - a + o, cy + o);
-        move2(cx + o, b.bottom + a + o);
-        draw2(cx + o, b.top - a + o);
+        move2(b.left + a + p.x, cy + p.y);
+        draw2(b.right - a + p.x, cy + p.y);
+        move2(cx + p.x, b.bottom + a + p.y);
+        draw2(cx + p.x, b.top - a + p.y);
     }
 }
 
 void draw_out_arrow_button(const Wexo_button_type& b)
 {
-    arrow_pass_type passes[2];
-    arrow_passes(b, passes);
+    const sign_geometry_type g = sign_geometry();
+    arrow_pass_offset_type passes[2];
+    arrow_passes(b, g, passes);
     const float cy = b.bottom + 0.5f * b.height;
-    linewidth(2);
-    for (const arrow_pass_type& p : passes) {
-        const float o = p.offset;
+    linewidth(g.stroke);
+    for (const arrow_pass_offset_type& p : passes) {
         color(p.color);
-        move2(b.left + 0.1f * b.width + o, cy + o);
-        draw2(b.right - 0.1f * b.width + o, cy + o);
+        move2(b.left + 0.1f * b.width + p.x, cy + p.y);
+        draw2(b.right - 0.1f * b.width + p.x, cy + p.y);
     }
 }
 
@@ -153,10 +173,6 @@ void draw_raised_button(const Wexo_button_type& b)
         } else {
             rectf(b.left, b.bottom, b.right, b.top);
         }
-        color(b.font_color_index);
-        cmov2(b.left + 0.4f * h, b.bottom + 0.2f * h);
-        char_size(font_size);
-        charstr(b.name);
     }
 
     linewidth(2);
@@ -172,6 +188,15 @@ void draw_raised_button(const Wexo_button_type& b)
     polyline3(b.left - 0.1f * h, b.top - 0.1f * h, b.left - 0.1f * h, b.bottom - 0.1f * h,
               b.right - 0.1f * h, b.bottom - 0.1f * h);
     linewidth(1);
+
+    // The label comes last: the tails of g, p, q and y reach over the bevel
+    // and the shadow and must not be cut by them.
+    if (b.style == BUTTON_NORMAL_STYLE) {
+        color(b.font_color_index);
+        cmov2(b.left + 0.4f * h, b.bottom + 0.2f * h);
+        char_size(font_size);
+        charstr(b.name);
+    }
 }
 
 void show_button(uint16_t index)

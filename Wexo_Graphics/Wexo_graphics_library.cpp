@@ -237,6 +237,13 @@ void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float
     *world_y = (1.0f - (float)screen_y / window.size.y) * m.height + m.bottom;
 }
 
+void world_units_per_pixel(float* x, float* y) {
+    const world_view_type& m = current();
+    const bool empty = !(window.size.x_over_aspect_ratio > 0.0f) || !(window.size.y > 0.0f);
+    *x = empty ? 0.0f : m.width / window.size.x_over_aspect_ratio;
+    *y = empty ? 0.0f : m.height / window.size.y;
+}
+
 void mapcolor(int index, int red, int green, int blue) {
     assert(index >= 0 && index < MAX_COLORS);
     if (index < 0 || index >= MAX_COLORS) return;

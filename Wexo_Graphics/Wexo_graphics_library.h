@@ -55,6 +55,9 @@ void ortho2(double left, double right, double bottom, double top);
 void pushmatrix();
 void popmatrix();
 void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y);
+// The size of one pixel in world units of the current mapping, along x and y
+// (0 while the client area is empty).
+void world_units_per_pixel(float* x, float* y);
 
 // Colour and pen state.
 void mapcolor(int index, int red, int green, int blue);

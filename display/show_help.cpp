@@ -348,15 +348,17 @@ void show_help_text(const interface_type* the_interface)
     color(TEXT_COLOR);
     char number[8];
     const float y0 = line_y(T, 0);
-    cmov2(L + 0.05f, y0);
+    // The counter's words keep their spacing beside the text, at any size.
+    const float x0 = L + 0.05f;
+    cmov2(x0, y0);
     charstr("page");
     std::snprintf(number, sizeof number, "%2d", s.page);
-    cmov2(L + 0.11f, y0);
+    cmov2(text_frame_x(x0, L + 0.11f), y0);
     charstr(number);
-    cmov2(L + 0.15f, y0);
+    cmov2(text_frame_x(x0, L + 0.15f), y0);
     charstr("of");
     std::snprintf(number, sizeof number, "%2d", NUMBER_OF_HELP_PAGES);
-    cmov2(L + 0.2f, y0);
+    cmov2(text_frame_x(x0, L + 0.2f), y0);
     charstr(number);
 
     int count = 0;

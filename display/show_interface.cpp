@@ -3,6 +3,7 @@
 #include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_help.h"
+#include "interface/interface.h"
 #include "interface/about.h"
 
 namespace {
@@ -59,9 +60,11 @@ void wavy_label_on_button(uint16_t b, const char* label, int label_color, float 
     color(label_color);
     const float x0 = Wexo_button_left(b) + 0.023f * W;
     const float y = Wexo_button_bottom(b) + 0.02f * W;
+    // The letters keep their spacing beside one another at any size.
+    const float spacing = text_frame_dx(0.025f * W);
     for (int k = 0; label[k] != '\0'; k++) {
         const char one[2] = {label[k], '\0'};
-        cmov2(x0 + static_cast<float>(k) * 0.025f * W, y);
+        cmov2(x0 + static_cast<float>(k) * spacing, y);
         wavy_charstr(one, 2.0f, 0.01f);
     }
 }
@@ -178,7 +181,8 @@ void display_mate_screen(const interface_type* t)
     if (ticked < MAX_BUTTONS) {
         const float bl = Wexo_button_left(ticked);
         const float bb = Wexo_button_bottom(ticked);
-        draw_shadowed_check_mark(bl + 0.01f * W, bb, bl + 0.02f * W, bb + 0.01f * W, 0.015f * W);
+        draw_shadowed_check_mark(bl + text_frame_dx(0.01f * W), bb, bl + text_frame_dx(0.02f * W), bb + 0.01f * W,
+                                 text_frame_dx(0.015f * W));
     }
 
     // These drawn labels, not the buttons' stored names, are what the user reads.
@@ -186,7 +190,9 @@ void display_mate_screen(const interface_type* t)
                                            "Straight",      "Small",          "Still", "Short", "Crooked"};
     color(0);
     for (uint16_t b = BUTTON_SIMILAR_COLOR; b <= BUTTON_CROOKED; b++) {
-        text_at(Wexo_button_left(b) + 0.07f * W, Wexo_button_bottom(b) + 0.01f * W, labels[b - BUTTON_SIMILAR_COLOR]);
+        const float left = Wexo_button_left(b);
+        text_at(text_frame_x(left, left + 0.07f * W), Wexo_button_bottom(b) + 0.01f * W,
+                labels[b - BUTTON_SIMILAR_COLOR]);
     }
 }
 
@@ -226,7 +232,8 @@ void display_file_screen(const interface_type* t)
         const uint16_t box = static_cast<uint16_t>(first + s.file_number - 1);
         const float bl = Wexo_button_left(box);
         const float bb = Wexo_button_bottom(box);
-        draw_shadowed_check_mark(bl + 0.015f * W, bb, bl + 0.025f * W, bb + 0.01f * W, 0.015f * W);
+        draw_shadowed_check_mark(bl + text_frame_dx(0.015f * W), bb, bl + text_frame_dx(0.025f * W), bb + 0.01f * W,
+                                 text_frame_dx(0.015f * W));
     }
 
     show_loading_message(s.loading_status, W);
@@ -294,7 +301,7 @@ void display_title(const interface_type*)
     for (int k = 0; word[k] != '\0'; k++) {
         const char one[2] = {word[k], '\0'};
         color(8 + k % 6);
-        cmov2(x + static_cast<float>(k) * 0.02f, y);
+        cmov2(x + static_cast<float>(k) * text_frame_dx(0.02f), y);
         wavy_charstr(one, 5.0f, 0.003f);
     }
 }

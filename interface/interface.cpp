@@ -1,5 +1,6 @@
 #include "interface/interface.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "Wexo_Graphics/Wexo_buttons.h"
@@ -25,6 +26,31 @@ float mapped_mouse_cursor_x_ = 0.0f;
 float mapped_mouse_cursor_y_ = 0.0f;
 int32_t window_width_ = 0;
 int32_t window_height_ = 0;
+// The default client size: the size the window first reports after it has
+// been opened. Text is drawn at its design size there and scales with the
+// window from it. 0 until then.
+int32_t default_width_ = 0;
+int32_t default_height_ = 0;
+float text_scale_ = 1.0f;
+// Frame distances laid out for the default size, times these, grow with the
+// text instead of with the window's width and height.
+float text_frame_x_ = 1.0f;
+float text_frame_y_ = 1.0f;
+
+void compute_text_scale()
+{
+    text_scale_ = 1.0f;
+    text_frame_x_ = 1.0f;
+    text_frame_y_ = 1.0f;
+    if (default_width_ > 0 && default_height_ > 0 && window_width_ > 0 && window_height_ > 0) {
+        const float x_ratio = static_cast<float>(window_width_) / static_cast<float>(default_width_);
+        const float y_ratio = static_cast<float>(window_height_) / static_cast<float>(default_height_);
+        text_scale_ = std::clamp(std::min(x_ratio, y_ratio), MIN_TEXT_SCALE, MAX_TEXT_SCALE);
+        text_frame_x_ = text_scale_ / x_ratio;
+        text_frame_y_ = text_scale_ / y_ratio;
+    }
+    set_text_scale(text_scale_);
+}
 
 // Layout units: one button's width and height, and the one label size.
 constexpr float BUTTON_WIDTH = 0.14f;
@@ -160,7 +186,7 @@ void initialize_help_screen(float w, float h)
     disable_range(BUTTON_VIEW_INTRO, BUTTON_NEXT_PAGE);
 }
 
-// Keeps its rectangle: the Cancel button follows wherever the screen stands.
+// Keeps its rectangle.
 void initialize_stats_screen(float w, float h)
 {
     stats_screen_type& s = the_interface.stats_screen;
@@ -169,7 +195,9 @@ void initialize_stats_screen(float w, float h)
     s.opening_animation_complete = 1;
     s.on_off_switch = 0;
     size_button(BUTTON_STATS_CANCEL, w, h, "Cancel");
-    Wexo_set_button_left_bottom(BUTTON_STATS_CANCEL, s.left + 4.0f * h, s.bottom + 4.0f * h);
+    // The corner it has at start-up, whatever the screen's rectangle: after a
+    // resize it must not land inside the graph.
+    Wexo_set_button_left_bottom(BUTTON_STATS_CANCEL, 4.0f * h, 4.0f * h);
     Wexo_set_button_to_disabled(BUTTON_STATS_CANCEL);
 }
 
@@ -199,17 +227,22 @@ void initialize_file_screen(float w, float h)
     Wexo_put_this_button_below_that_button(BUTTON_HUMANOIDS, BUTTON_FRANKENSTEIN_ZOO, 0.5f * h);
 
     // Check boxes: save files 1..4 in one column, load files 1..4 beside it.
+    // They stand beside the file names drawn on the screen, at a distance
+    // and of a width that grow with the names' text.
     static const char* const file_names[4] = {"pool1.tdm", "pool2.tdm", "pool3.tdm", "pool4.tdm"};
+    const float W = s.right - s.left;
     for (uint16_t k = 0; k < 4; k++) {
         const uint16_t save = static_cast<uint16_t>(BUTTON_SAVE_FILE_1 + k);
         const uint16_t load = static_cast<uint16_t>(BUTTON_LOAD_FILE_1 + k);
-        size_button(save, 1.4f * h, h, file_names[k]);
-        size_button(load, 1.4f * h, h, file_names[k]);
+        size_button(save, text_frame_dx(1.4f * h), h, file_names[k]);
+        size_button(load, text_frame_dx(1.4f * h), h, file_names[k]);
         Wexo_set_button_style(save, BUTTON_INVISIBLE_STYLE);
         Wexo_set_button_style(load, BUTTON_INVISIBLE_STYLE);
         if (k == 0) {
-            Wexo_set_button_left_bottom(save, s.left + 10.0f * h, s.top - 14.5f * h);
-            Wexo_put_this_button_to_the_right_of_that_button(load, save, 8.0f * h);
+            const float save_left = s.left + 10.0f * h;
+            const float load_left = save_left + 1.4f * h + 8.0f * h;
+            Wexo_set_button_left_bottom(save, text_frame_x(s.left + 0.15f * W, save_left), s.top - 14.5f * h);
+            Wexo_set_button_left_bottom(load, text_frame_x(s.left + 0.5f * W, load_left), s.top - 14.5f * h);
         } else {
             Wexo_put_this_button_below_that_button(save, static_cast<uint16_t>(save - 1), 0.5f * h);
             Wexo_put_this_button_below_that_button(load, static_cast<uint16_t>(load - 1), 0.5f * h);
@@ -234,7 +267,7 @@ void initialize_mate_screen(float w, float h)
     static const char* const names[10] = {"Similar Color", "Opposite Color", "Big",   "Hyper", "Long",
                                           "Straight",      "Small",          "Still", "Short", "Crooked"};
     for (uint16_t b = BUTTON_SIMILAR_COLOR; b <= BUTTON_CROOKED; b++) {
-        size_button(b, 1.4f * h, h, names[b - BUTTON_SIMILAR_COLOR]);
+        size_button(b, text_frame_dx(1.4f * h), h, names[b - BUTTON_SIMILAR_COLOR]);
         Wexo_set_button_style(b, BUTTON_INVISIBLE_STYLE);
     }
     // Two columns that pair opposite criteria row by row.
@@ -304,6 +337,11 @@ void set_interface_geometry(bool keep_open_screens)
 {
     const interface_type before = the_interface;
     get_graphics_window_size(&window_width_, &window_height_);
+    if (keep_open_screens && default_width_ == 0 && window_width_ > 0 && window_height_ > 0) {
+        default_width_ = window_width_;
+        default_height_ = window_height_;
+    }
+    compute_text_scale();
 
     const float w = BUTTON_WIDTH;
     const float h = BUTTON_HEIGHT;
@@ -385,8 +423,9 @@ void reopen(Screen* s, const Screen& before, uint16_t menu_button, void (*enable
 void reopen_screens(const interface_type& before)
 {
     interface_type& t = the_interface;
-    // The mate screen keeps the tick the user has not applied yet.
-    if (before.mate_screen.on_off_switch) t.mate_screen.attraction = before.mate_screen.attraction;
+    // The mate screen's choice survives a resize, open or not: the L key
+    // applies it, and it must not turn into "Similar color" behind the user.
+    t.mate_screen.attraction = before.mate_screen.attraction;
     reopen(&t.file_screen, before.file_screen, BUTTON_POOL, enable_buttons_of_open_file_screen);
     reopen(&t.help_screen, before.help_screen, BUTTON_INFO, enable_buttons_of_open_help_screen);
     reopen(&t.view_screen, before.view_screen, BUTTON_VIEW, enable_buttons_of_open_view_screen);
@@ -446,6 +485,8 @@ void initialize_interface()
     the_interface.view_screen.on_off_switch = 0;
     the_interface.message_screen.on_off_switch = 0;
 
+    default_width_ = 0;
+    default_height_ = 0;
     Wexo_initialize_buttons();
     Wexo_set_number_of_buttons(INTERFACE_NUMBER_OF_BUTTONS);
     set_interface_geometry(false);
@@ -454,6 +495,22 @@ void initialize_interface()
 }
 
 void notify_interface_size_change() { set_interface_geometry(true); }
+
+float interface_text_scale() { return text_scale_; }
+
+float text_frame_dx(float dx) { return dx * text_frame_x_; }
+
+float text_frame_dy(float dy) { return dy * text_frame_y_; }
+
+float text_frame_x(float anchor, float x) {
+    const float d = x - anchor;
+    return x + (text_frame_dx(d) - d);
+}
+
+float text_frame_y(float anchor, float y) {
+    const float d = y - anchor;
+    return y + (text_frame_dy(d) - d);
+}
 
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
 {

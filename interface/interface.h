@@ -140,6 +140,21 @@ struct interface_type {
 void initialize_interface();
 void notify_interface_size_change();
 
+// Text is drawn at its design size at the default client size (the size the
+// window has at its first resize) and scales by the smaller of the two axis
+// ratios to it; 1 until then.
+float interface_text_scale();
+// A horizontal or vertical distance in the interface frame, laid out for the
+// default size, as it must be at the current size to keep its place beside
+// text: it grows with the text rather than with the window's width or height.
+// Both are the identity at the default size.
+float text_frame_dx(float dx);
+float text_frame_dy(float dy);
+// A point laid out at x (or y) for the default size, moved so that its
+// distance from the anchor scales with the text; exactly x at the default size.
+float text_frame_x(float anchor, float x);
+float text_frame_y(float anchor, float y);
+
 // Maps the cursor (window pixels), sets every enabled button's state from the
 // mouse status and returns the highest-index enabled button under the cursor,
 // or -1.

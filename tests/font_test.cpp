@@ -1,6 +1,8 @@
 // The stroke font: its table, its metrics as drawn, and the text calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -24,6 +26,7 @@ window_type the_window{W, H, nullptr, nullptr};
 // World units equal to pixels, y downwards (the aspect of 8 keeps it exact).
 void set_up() {
     ginit(&the_window);
+    set_text_scale(1.0f);
     Wexo_set_up_back_buffer(&the_window);
     resize_viewport(&the_window);
     while (get_current_view_level() > 0) popmatrix();
@@ -246,6 +249,90 @@ TEST(WavyText, GlyphsRideTheWave) {
     const double s = Wexo_fast_sine((float)((uint32_t)(32 * 6 + clock + 2 + 30 * 5)) * frequency);
     const pixel_set second = shifted(a, 12 + (int)(s * 5.5f * 0.5), (int)(s * 5.5f));
     EXPECT_EQ(shifted(inked(), -20, -30), joined(shifted(a, 2, 5), second));
+}
+
+// Bounding box of a pixel set: {left, top, right, bottom}, inclusive.
+struct box_type {
+    int left, top, right, bottom;
+};
+
+box_type box_of(const pixel_set& s) {
+    box_type b = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const auto& [x, y] : s) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+    }
+    return b;
+}
+
+pixel_set render_scaled(const char* text, float scale) {
+    set_up();
+    set_text_scale(scale);
+    cmov2(20, 40);
+    charstr(text);
+    pixel_set out = shifted(inked(), -20, -40);
+    set_text_scale(1.0f);
+    return out;
+}
+
+// Text grows with the scale: glyph boxes, advances and stroke width; at 1 it
+// is the font's own pixels.
+TEST(ScaledText, GlyphsAdvancesAndStrokesGrow) {
+    EXPECT_EQ(render_scaled("Biggest", 1.0f), render("Biggest"));
+    const box_type one = box_of(render_scaled("Hg", 1.0f));
+    const box_type two = box_of(render_scaled("Hg", 2.0f));
+    const box_type small = box_of(render_scaled("Hg", 0.5f));
+    // Cap height above and descender below the baseline scale alike.
+    EXPECT_NEAR(two.top, 2 * one.top, 2);
+    EXPECT_NEAR(two.bottom, 2 * one.bottom, 2);
+    EXPECT_NEAR(small.top, one.top / 2, 1);
+    EXPECT_GT(small.bottom, 0) << "the tail of g still shows below the baseline";
+
+    struct advance_case {
+        const char* text;
+        float scale;
+        int width;
+    };
+    const advance_case advances[] = {{"AA", 1.0f, 24}, {"AA", 2.0f, 48}, {"AA", 0.5f, 12}, {"il", 3.0f, 33}};
+    for (const advance_case& c : advances) {
+        set_text_scale(c.scale);
+        EXPECT_EQ(text_width_in_pixels(c.text), c.width) << c.text << " at " << c.scale;
+    }
+    // A long line does not pile up rounding: its second half starts where
+    // the advances of the first half say.
+    const pixel_set line = render_scaled("iiiiiiiiiiA", 1.3f);
+    const pixel_set a = render_scaled("A", 1.3f);
+    set_text_scale(1.3f);
+    const int at = text_width_in_pixels("iiiiiiiiii");
+    set_text_scale(1.0f);
+    for (const auto& p : shifted(a, at, 0)) EXPECT_TRUE(line.count(p)) << p.first << "," << p.second;
+
+    // Large text has strokes wider than one pixel: the "l" stem of 9 design
+    // pixels shows as a band.
+    const box_type stem = box_of(render_scaled("l", 4.0f));
+    EXPECT_GE(stem.right - stem.left + 1, 3);
+}
+
+TEST(ScaledText, ScalesFromOutsideAreHeldToTheRange) {
+    struct scale_case {
+        float given;
+        float kept;
+    };
+    const scale_case cases[] = {{0.0f, 1.0f}, {-2.0f, 1.0f}, {std::nanf(""), 1.0f}, {1e30f, MAX_TEXT_SCALE},
+                                {0.01f, MIN_TEXT_SCALE}, {2.5f, 2.5f}};
+    for (const scale_case& c : cases) {
+        set_text_scale(c.given);
+        EXPECT_EQ(get_text_scale(), c.kept) << c.given;
+    }
+    // Text at the largest scale near the buffer's edge stays inside it.
+    set_up();
+    set_text_scale(MAX_TEXT_SCALE);
+    cmov2(W - 30, H - 2);
+    charstr("Wg");
+    set_text_scale(1.0f);
+    EXPECT_FALSE(inked().empty());
 }
 
 }  // namespace

@@ -371,9 +371,9 @@ TEST_F(Interface, TheMateScreenTicksTheCriterionInForceWhenItOpens)
     set_attraction_criterion(SHORT_ATTRACTION);  // the swimbots tell the interface
     EXPECT_EQ(mate_attraction_setting_from_interface(), SHORT_ATTRACTION);
 
-    // A resize forgets the tick: until the screen opens again it reads Similar.
+    // A resize keeps the tick, so the L key applies what is in force.
     notify_interface_size_change();
-    EXPECT_EQ(mate_attraction_setting_from_interface(), SIMILAR_COLOR_ATTRACTION);
+    EXPECT_EQ(mate_attraction_setting_from_interface(), SHORT_ATTRACTION);
     switch_mate_screen(1);
     EXPECT_EQ(mate_attraction_setting_from_interface(), SHORT_ATTRACTION);
 
@@ -421,32 +421,31 @@ TEST_F(Interface, OnlyOpenScreensHoldTheCursorAndTheMessageScreenNever)
     EXPECT_EQ(mouse_cursor_inside_of_interface_panel(px(0.15f), py(0.15f)), 0);
 }
 
-TEST_F(Interface, AResizeKeepsOpenScreensOpenAndMovesTheStatsCancel)
+TEST_F(Interface, AResizeKeepsOpenScreensOpenAndTheStatsCancelInItsCorner)
 {
-    // Opening does not move it (0.12 in a fresh program); a resize does.
-    const float cancel_left = Wexo_button_left(13);
+    // Neither opening nor a resize moves it off (0.12, 0.12), below the graph.
     switch_stats_screen(1);
     ticks(7);
-    EXPECT_EQ(Wexo_button_left(13), cancel_left);
+    EXPECT_NEAR(Wexo_button_left(BUTTON_STATS_CANCEL), 0.12f, 1e-6);
     switch_mate_screen(1);  // still growing
     ticks(2);
     set_mate_attraction_setting_in_interface(CROOKED_ATTRACTION);
 
     notify_interface_size_change();
-    EXPECT_NEAR(Wexo_button_left(13), 0.22f, 1e-6);
-    EXPECT_NEAR(Wexo_button_bottom(13), 0.22f, 1e-6);
+    EXPECT_NEAR(Wexo_button_left(BUTTON_STATS_CANCEL), 0.12f, 1e-6);
+    EXPECT_NEAR(Wexo_button_bottom(BUTTON_STATS_CANCEL), 0.12f, 1e-6);
     EXPECT_EQ(get_interface()->stats_screen.on_off_switch, 1);
     EXPECT_TRUE(interface_showing_stats());
-    EXPECT_TRUE(Wexo_button_enabled(13));
-    EXPECT_FALSE(Wexo_button_enabled(12));
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_STATS_CANCEL));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_STATS));
 
     // The growing mate screen starts over and keeps the unapplied tick.
     EXPECT_EQ(get_interface()->mate_screen.on_off_switch, 1);
     EXPECT_EQ(get_interface()->mate_screen.opening_animation_complete, 0);
     EXPECT_EQ(mate_attraction_setting_from_interface(), CROOKED_ATTRACTION);
-    EXPECT_FALSE(Wexo_button_enabled(47));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_MATE_OK));
     ticks(7);
-    EXPECT_TRUE(Wexo_button_enabled(47));
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_MATE_OK));
 }
 
 TEST_F(Interface, AResizeUsesTheNewWindowSizeForTheCursor)
@@ -458,6 +457,60 @@ TEST_F(Interface, AResizeUsesTheNewWindowSizeForTheCursor)
     // "Pool" centre (0.085, 0.97) in a 400 by 800 window.
     EXPECT_EQ(compute_button_states(34, 24, 0), 22);
     EXPECT_EQ(compute_button_states(34 * 2, 24 / 2, 0), -1);
+}
+
+void resize_to(int width, int height)
+{
+    the_window = {width, height, nullptr, nullptr};
+    Wexo_set_up_back_buffer(&the_window);
+    resize_viewport(&the_window);
+    notify_interface_size_change();
+}
+
+// The window's first size is the default: text is as designed there and
+// scales by the smaller axis ratio from it; frame distances beside text follow.
+TEST_F(Interface, TextScalesWithTheWindowFromItsFirstSize)
+{
+    struct size_case {
+        int width, height;
+        float scale, frame_x, frame_y;
+    };
+    const size_case cases[] = {
+        {W, H, 1.0f, 1.0f, 1.0f},
+        {2 * W, 3 * H, 2.0f, 1.0f, 2.0f / 3.0f},
+        {400, 300, 0.4f, 1.0f, 0.4f / 0.6f},
+        {0, 0, 0.4f, 1.0f, 0.4f / 0.6f},  // minimised: the last size holds
+        {W, H, 1.0f, 1.0f, 1.0f},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        resize_to(c.width, c.height);
+        EXPECT_FLOAT_EQ(interface_text_scale(), c.scale);
+        EXPECT_FLOAT_EQ(get_text_scale(), c.scale);
+        EXPECT_FLOAT_EQ(text_frame_dx(0.5f), 0.5f * c.frame_x);
+        EXPECT_FLOAT_EQ(text_frame_dy(0.5f), 0.5f * c.frame_y);
+    }
+}
+
+// Check boxes keep their width and their distance to the names drawn beside
+// them in proportion to the text, not to the window's width.
+TEST_F(Interface, CheckBoxesKeepTheirPlaceBesideTheirNames)
+{
+    resize_to(W, H);
+    const float file_left = 0.1f;
+    auto box_pixels = [](uint16_t b, int width) {
+        return std::make_pair((Wexo_button_right(b) - Wexo_button_left(b)) * width, Wexo_button_left(b) * width);
+    };
+    const auto [box_width, box_left] = box_pixels(BUTTON_SAVE_FILE_1, W);
+    const float name_left = (file_left + 0.15f * 0.8f) * W;
+    const auto [mate_width, mate_left] = box_pixels(BUTTON_BIG, W);
+    resize_to(3 * W, 2 * H);  // text twice as large, the window three times as wide
+    const auto [wide_box_width, wide_box_left] = box_pixels(BUTTON_SAVE_FILE_1, 3 * W);
+    const float wide_name_left = (file_left + 0.15f * 0.8f) * 3 * W;
+    EXPECT_NEAR(wide_box_width, 2 * box_width, 0.01f);
+    EXPECT_NEAR(wide_box_left - wide_name_left, 2 * (box_left - name_left), 0.01f);
+    EXPECT_NEAR(box_pixels(BUTTON_BIG, 3 * W).first, 2 * mate_width, 0.01f);
+    EXPECT_NEAR(box_pixels(BUTTON_BIG, 3 * W).second, 3 * mate_left, 0.01f) << "the column stays where it was";
 }
 
 }  // namespace

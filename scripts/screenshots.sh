@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Screenshots of every screen of the desktop program under Xvfb, at the sizes
+# given (default: as it opens, 400x300 and 1920x1080).
+# Usage: scripts/screenshots.sh BUILD_DIR OUT_DIR [WIDTHxHEIGHT|default ...]
+# Each size starts a fresh pond in a scratch folder; shots are named
+# SIZE-SCREEN.png (title, file, mate, stats, help, help-keys, view, message,
+# paused, fast).
+set -euo pipefail
+BUILD=$(cd "${1:?usage: screenshots.sh BUILD_DIR OUT_DIR [SIZE...]}" && pwd)
+mkdir -p "${2:?usage: screenshots.sh BUILD_DIR OUT_DIR [SIZE...]}"
+OUT=$(cd "$2" && pwd)
+shift 2
+SIZES=("$@")
+[ ${#SIZES[@]} -gt 0 ] || SIZES=(default 400x300 1920x1080)
+WORK=$(mktemp -d /tmp/tidemarl_shots_XXXXXX)
+X_PID= WM_PID= APP_PID=
+cleanup() { for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null & X_PID=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$WORK/display")"
+xset r off 2>/dev/null || true
+openbox >/dev/null 2>&1 & WM_PID=$!
+for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+W= H= WID=
+px() { awk -v f="$1" -v n="$W" 'BEGIN{printf "%d", f*n}'; }
+py() { awk -v f="$1" -v n="$H" 'BEGIN{printf "%d", (1-f)*n}'; }
+click() { xdotool mousemove --sync --window "$WID" "$(px "$1")" "$(py "$2")" click 1; }
+key() { xdotool key --window "$WID" "$@"; }
+shot() { sleep 0.6; import -window "$WID" -depth 8 "$OUT/$SIZE-$1.png"; }
+
+for SIZE in "${SIZES[@]}"; do
+    mkdir -p "$WORK/$SIZE"
+    (cd "$WORK/$SIZE" && SDL_VIDEODRIVER=x11 exec "$BUILD/tidemarl" >"$WORK/app.log" 2>&1) & APP_PID=$!
+    WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tidemarl' | head -1)
+    xdotool windowactivate --sync "$WID"
+    if [ "$SIZE" != default ]; then xdotool windowsize --sync "$WID" "${SIZE%x*}" "${SIZE#*x}"; fi
+    eval "$(xdotool getwindowgeometry --shell "$WID")"; W=$WIDTH; H=$HEIGHT
+    shot title
+    key p; shot file; key Escape
+    click 0.24 0.97; shot mate; key Escape
+    key s; sleep 1; shot stats; key Escape
+    key F1; shot help; for _ in $(seq 17); do key Next; done; shot help-keys; key Escape
+    key Escape; click 0.91 0.046; shot view
+    click 0.35 0.295; shot message; key Escape; key Escape
+    key space; shot paused; key space
+    key period period period; shot fast
+    key period period period period; sleep 1.5; shot max
+    wmctrl -i -c "$WID"
+    for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    wait "$APP_PID" || true; APP_PID=
+    echo "$SIZE: ${W}x$H"
+done
