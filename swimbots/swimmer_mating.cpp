@@ -128,7 +128,6 @@ void choose_most_attractive_swimbot_as_mate(int s) {
 double measure_attractiveness(int s, int candidate) {
     assert(valid_swimmer_index(s));
     assert(valid_swimmer_index(candidate));
-    const swimmer_type& c = swimmer[candidate];
     double a = 0.0;
     switch (attraction) {
         case SIMILAR_COLOR_ATTRACTION:
@@ -139,18 +138,26 @@ double measure_attractiveness(int s, int candidate) {
             swimmer[s].brain.ideal_mate_color = opposite_color(perceived_own_coloration(s));
             a = percentage_of_body_color(candidate, swimmer[s].brain.ideal_mate_color);
             break;
-        case BIG_ATTRACTION: a = body_mass(c) / MAX_BODY_MASS; break;
-        case SMALL_ATTRACTION: a = 1.0 - body_mass(c) / MAX_BODY_MASS; break;
-        case HYPER_ATTRACTION: a = motion(c); break;
-        case STILL_ATTRACTION: a = 1.0 - motion(c); break;
-        case LONG_ATTRACTION: a = extent(c); break;
-        case SHORT_ATTRACTION: a = 1.0 - extent(c); break;
-        case STRAIGHT_ATTRACTION: a = straightness(c); break;
-        case CROOKED_ATTRACTION: a = 1.0 - straightness(c); break;
-        default: a = 0.0; break;
+        default: a = attractiveness_of_candidate(candidate, attraction); break;
     }
     assert(a >= 0.0 && a <= 1.0);
     return a;
+}
+
+double attractiveness_of_candidate(int candidate, Attraction_criterion criterion) {
+    assert(valid_swimmer_index(candidate));
+    const swimmer_type& c = swimmer[candidate];
+    switch (criterion) {
+        case BIG_ATTRACTION: return body_mass(c) / MAX_BODY_MASS;
+        case SMALL_ATTRACTION: return 1.0 - body_mass(c) / MAX_BODY_MASS;
+        case HYPER_ATTRACTION: return motion(c);
+        case STILL_ATTRACTION: return 1.0 - motion(c);
+        case LONG_ATTRACTION: return extent(c);
+        case SHORT_ATTRACTION: return 1.0 - extent(c);
+        case STRAIGHT_ATTRACTION: return straightness(c);
+        case CROOKED_ATTRACTION: return 1.0 - straightness(c);
+        default: return 0.0;
+    }
 }
 
 double percentage_of_body_color(int s, int color) {

@@ -54,6 +54,9 @@ Attraction_criterion attraction_criterion();
 Attraction_criterion get_mate_preference_status();
 void choose_most_attractive_swimbot_as_mate(int s);
 double measure_attractiveness(int s, int candidate);
+// A candidate's score under a criterion that judges the candidate alone (all but
+// the two colour criteria, which also depend on the chooser; those give 0).
+double attractiveness_of_candidate(int candidate, Attraction_criterion criterion);
 double percentage_of_body_color(int s, int color);
 void try_to_mate(int s);
 int reincarnate_dead_swimmer();

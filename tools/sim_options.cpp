@@ -214,6 +214,8 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             o->report_every = static_cast<uint32_t>(number);
         } else if (std::strcmp(option, "--csv") == 0) {
             o->csv_file = value;
+        } else if (std::strcmp(option, "--traits") == 0) {
+            o->traits_file = value;
         } else if (std::strcmp(option, "--stress") == 0) {
             if (!parse_integer(value, 1, SIM_MAX_STRESS_SWIMMERS, &number)) {
                 return fail(error, error_size, "--stress '%s' is not a number of swimbots from 1 to 999", value);
@@ -339,6 +341,15 @@ void print_sim_help()
         "                      food energy, mean offspring, swimbot energy, pond\n"
         "                      energy, total energy (the last two as sampled, before\n"
         "                      the pond is corrected back to the 70000 budget)\n"
+        "  --traits FILE       at every statistics sample, a CSV row of the living\n"
+        "                      swimbots' traits, each as mate choice scores it (0 to\n"
+        "                      1): mean and standard deviation of mass (big), hyperness\n"
+        "                      (hyper), length (long), straightness (straight), colour\n"
+        "                      purity (the body's share of its own dominant colour,\n"
+        "                      similar-color), and of the number of parts; then the\n"
+        "                      share of swimbots by dominant colour. small, still,\n"
+        "                      short and crooked score 1 minus their opposite's\n"
+        "                      measure. Measuring changes nothing in the run\n"
         "  --bench             ticks per second and microseconds per tick of the run;\n"
         "                      on its own, the standard benchmark: the seed-1 pond,\n"
         "                      stress ponds of 200, 500 and 999 swimbots, and frames\n"

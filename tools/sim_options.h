@@ -31,6 +31,7 @@ struct sim_options_type {
     Attraction_criterion criterion;  // NO_ATTRACTION: leave the pond's own
     uint32_t report_every;           // 0: no report lines
     const char* csv_file;
+    const char* traits_file;         // population traits at every sample
     bool bench;
     int stress;                      // 0: no stress start
     const char* load_file;

@@ -25,6 +25,7 @@
 #include "tools/png_output.h"
 #include "tools/sim_options.h"
 #include "tools/stress.h"
+#include "tools/traits.h"
 
 namespace {
 
@@ -264,9 +265,25 @@ int run(const sim_options_type* options)
         }
         write_csv_header(csv);
     }
+    std::FILE* traits = nullptr;
+    if (options->traits_file) {
+        traits = std::fopen(options->traits_file, "w");
+        if (traits == nullptr) {
+            std::fprintf(stderr, "tidemarl-sim: cannot create '%s'\n", options->traits_file);
+            if (csv) {
+                std::fclose(csv);
+            }
+            terminate();
+            return EXIT_FILE_FAILED;
+        }
+        write_traits_header(traits);
+    }
     if (options->snapshot_dir && !make_directory(options->snapshot_dir)) {
         if (csv) {
             std::fclose(csv);
+        }
+        if (traits) {
+            std::fclose(traits);
         }
         terminate();
         return EXIT_FILE_FAILED;
@@ -285,8 +302,13 @@ int run(const sim_options_type* options)
         update_population_census();
         ticks_run++;
         statistics_sample_type sample;
-        if (csv && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample)) {
-            write_csv_row(csv, &sample);
+        if ((csv || traits) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample)) {
+            if (csv) {
+                write_csv_row(csv, &sample);
+            }
+            if (traits) {
+                write_traits_row(traits, sample.tick);
+            }
         }
         if (options->report_every && !options->quiet && ticks_run % options->report_every == 0) {
             if (progress) {
@@ -312,6 +334,10 @@ int run(const sim_options_type* options)
 
     if (csv && std::fclose(csv) != 0) {
         std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->csv_file);
+        ok = false;
+    }
+    if (traits && std::fclose(traits) != 0) {
+        std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->traits_file);
         ok = false;
     }
     if (ok && options->snapshot_file) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# tidemarl-sim --traits: a run that logs traits is the same pond as one that
+# does not, with one traits row per statistics sample. Usage: traits_cli_test.sh BUILD_DIR
+set -u
+SIM="$(cd "$1" && pwd)/tidemarl-sim"
+WORK=$(mktemp -d /tmp/tidemarl_traits_XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+for criterion in long hyper similar-color; do
+    "$SIM" --seed 21 --ticks 3000 --criterion "$criterion" --csv plain.csv --save plain.tdm --quiet || fail "$criterion: plain run failed"
+    "$SIM" --seed 21 --ticks 3000 --criterion "$criterion" --csv logged.csv --save logged.tdm --traits traits.csv --quiet ||
+        fail "$criterion: run with --traits failed"
+    cmp -s plain.csv logged.csv || fail "$criterion: --traits changed the statistics"
+    cmp -s plain.tdm logged.tdm || fail "$criterion: --traits changed the final pond"
+    [ "$(wc -l <traits.csv)" -eq "$(wc -l <plain.csv)" ] || fail "$criterion: not one traits row per statistics sample"
+    # Same ticks, same swimbot counts, row for row.
+    diff <(cut -d, -f1,3 plain.csv | tail -n +2) <(cut -d, -f1,2 traits.csv | tail -n +2) >/dev/null ||
+        fail "$criterion: traits rows do not match the statistics samples"
+done
+head -1 traits.csv | grep -q "^tick,swimbots,mass_mean,mass_sd,.*length_mean,.*red_share,.*violet_share$" ||
+    fail "traits header: $(head -1 traits.csv)"
+
+"$SIM" --seed 21 --ticks 100 --traits /nonexistent-dir/t.csv --quiet 2>err.txt
+[ $? -eq 1 ] && grep -q "cannot create" err.txt || fail "an unwritable traits file is not reported with status 1"
+
+[ "$failures" -eq 0 ] && echo "traits CLI tests passed"
+exit $((failures > 0))
