@@ -1,0 +1,429 @@
+#!/usr/bin/env python3
+"""tidemarl-sweep: one experiment over many ponds.
+
+Runs tidemarl-sim for every seed and criterion through GNU parallel, on all
+cores or on other machines through its ssh logins, then sums the runs up in
+summary.csv and by_criterion.csv and draws one gnuplot chart per trait.
+Running the same command again runs only what is missing (GNU parallel's job
+log), so an interrupted sweep resumes where it stopped.
+"""
+
+import argparse
+import csv
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+EXIT_DONE = 0
+EXIT_RUNS_FAILED = 1
+EXIT_BAD_ARGUMENTS = 2
+
+CRITERIA = ["similar-color", "big", "hyper", "long", "straight",
+            "opposite-color", "small", "still", "short", "crooked"]
+STARTS = ["random", "designer", "humanoid"]
+# The traits CSV's per-trait columns, in its order; tidemarl-sim --help says
+# what each measures.
+TRAITS = ["mass", "hyperness", "length", "straightness", "color_purity", "parts"]
+COLORS = ["red", "orange", "yellow", "green", "blue", "violet"]
+SWEEP_FILE = "sweep.json"
+JOB_LOG = "joblog"
+RUN_FILES = ["stats.csv", "traits.csv", "final.tdm", "run.txt"]
+SSH_CHECK_OPTIONS = ["-o", "BatchMode=yes", "-o", "ConnectTimeout=5"]
+
+# Two-sided 95% quantiles of Student's t, by degrees of freedom.
+T_95 = {1: 12.706, 2: 4.303, 3: 3.182, 4: 2.776, 5: 2.571, 6: 2.447, 7: 2.365,
+        8: 2.306, 9: 2.262, 10: 2.228, 11: 2.201, 12: 2.179, 13: 2.160,
+        14: 2.145, 15: 2.131, 16: 2.120, 17: 2.110, 18: 2.101, 19: 2.093,
+        20: 2.086, 21: 2.080, 22: 2.074, 23: 2.069, 24: 2.064, 25: 2.060,
+        26: 2.056, 27: 2.052, 28: 2.048, 29: 2.045, 30: 2.042, 40: 2.021,
+        60: 2.000, 120: 1.980}
+
+
+class BadArguments(Exception):
+    pass
+
+
+def t_quantile(df):
+    """The 95% t quantile; between table rows the next smaller df's (wider) one."""
+    if df in T_95:
+        return T_95[df]
+    below = [d for d in T_95 if d < df]
+    return T_95[max(below)] if df < 120 else 1.960
+
+
+def parse_seeds(text):
+    m = re.fullmatch(r"(\d+)(?:-(\d+))?", text)
+    if not m:
+        raise BadArguments(f"--seeds '{text}' is not FIRST-LAST or one seed (whole numbers 0 to 999)")
+    first = int(m.group(1))
+    last = int(m.group(2)) if m.group(2) is not None else first
+    if first > 999 or last > 999:
+        raise BadArguments(f"--seeds '{text}' goes beyond 999: the pond has exactly 1000 random streams")
+    if last < first:
+        raise BadArguments(f"--seeds '{text}' is an empty range: the last seed comes before the first")
+    return first, last
+
+
+def parse_criteria(text):
+    if text == "all":
+        return list(CRITERIA)
+    names = [n.strip() for n in text.split(",")]
+    chosen = []
+    for name in names:
+        if name not in CRITERIA:
+            raise BadArguments(f"--criteria: '{name}' is not one of {', '.join(CRITERIA)} (or all)")
+        if name not in chosen:
+            chosen.append(name)
+    return chosen
+
+
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(
+        prog="tidemarl-sweep",
+        description="Run tidemarl-sim for every seed and criterion through GNU parallel and sum the runs up.",
+        epilog="Output folder: sweep.json (what the sweep is), joblog (GNU parallel's), "
+               "runs/CRITERION/seed_K/ with stats.csv, traits.csv, final.tdm and run.txt, "
+               "summary.csv (one row per run), by_criterion.csv (mean over seeds, standard "
+               "deviation and 95%% interval of every final figure), over_time.csv and "
+               "plots/TRAIT.png. Exit status: 0 done, 1 some runs failed or a tool is "
+               "missing, 2 bad arguments (nothing is run).")
+    parser.add_argument("--seeds", required=True, help="FIRST-LAST, e.g. 1-20, or one seed")
+    parser.add_argument("--criteria", required=True, help="names separated by commas, or all")
+    parser.add_argument("--ticks", required=True, help="ticks per run")
+    parser.add_argument("--start", default="random", help="random (default), designer or humanoid")
+    parser.add_argument("--out", required=True, help="output folder (made if missing)")
+    parser.add_argument("--jobs", help="runs at once on this machine (default: one per core)")
+    parser.add_argument("--hosts", help="GNU parallel sshlogin file: spread the runs over these machines "
+                        "(':' is this one); each needs tidemarl-sim on its PATH")
+    parser.add_argument("--sim", help="the tidemarl-sim to run here (default: the one beside this "
+                        "program, else the one on PATH)")
+
+    # argparse's own errors exit with 2 too.
+    args = parser.parse_args(argv)
+    seeds = parse_seeds(args.seeds)
+    criteria = parse_criteria(args.criteria)
+    if not re.fullmatch(r"\d+", args.ticks) or not 1 <= int(args.ticks) <= 4294967295:
+        raise BadArguments(f"--ticks '{args.ticks}' is not a whole number from 1 to 4294967295")
+    if args.start not in STARTS:
+        raise BadArguments(f"--start '{args.start}' is not one of {', '.join(STARTS)}")
+    if args.jobs is not None and (not re.fullmatch(r"\d+", args.jobs) or int(args.jobs) < 1):
+        raise BadArguments(f"--jobs '{args.jobs}' is not a whole number of at least 1")
+    if args.jobs is not None and args.hosts is not None:
+        raise BadArguments("--jobs is for this machine; with --hosts give each host's cores as N/host in the file")
+    return args, seeds, criteria
+
+
+def sweep_identity(seeds, criteria, ticks, start):
+    return {"seeds": [seeds[0], seeds[1]], "criteria": criteria, "ticks": ticks, "start": start}
+
+
+def prepare_output_folder(out, identity):
+    """Makes the folder, or checks that it holds this very sweep."""
+    marker = os.path.join(out, SWEEP_FILE)
+    if os.path.exists(out) and not os.path.isdir(out):
+        raise BadArguments(f"--out '{out}' is a file, not a folder")
+    if os.path.isdir(out) and os.listdir(out):
+        if not os.path.isfile(marker):
+            raise BadArguments(f"--out '{out}' is not empty and holds no sweep: choose a new folder")
+        try:
+            with open(marker) as f:
+                held = json.load(f)
+        except (OSError, ValueError):
+            raise BadArguments(f"--out '{out}': its {SWEEP_FILE} cannot be read")
+        if held != identity:
+            raise BadArguments(f"--out '{out}' holds a different sweep ({describe(held)}); "
+                               f"this one is {describe(identity)}: choose a new folder")
+        return
+    os.makedirs(os.path.join(out, "runs"), exist_ok=True)
+    with open(marker, "w") as f:
+        json.dump(identity, f, indent=1)
+        f.write("\n")
+
+
+def describe(identity):
+    try:
+        return (f"seeds {identity['seeds'][0]}-{identity['seeds'][1]}, criteria {','.join(identity['criteria'])}, "
+                f"{identity['ticks']} ticks, start {identity['start']}")
+    except (KeyError, TypeError, IndexError):
+        return "unreadable"
+
+
+def ssh_check_command(sshlogin):
+    """The command that asks an sshlogin for its tidemarl-sim, or None for this machine."""
+    m = re.fullmatch(r"(?:@[^/]+/)?(?:\d*/)?(.+)", sshlogin)
+    login = m.group(1) if m else sshlogin
+    if login == ":":
+        return None
+    words = login.split()
+    if len(words) == 1:
+        words = ["ssh", words[0]]
+    return [words[0]] + SSH_CHECK_OPTIONS + words[1:] + ["command -v tidemarl-sim"]
+
+
+def reachable_hosts(hosts_file):
+    """The sshlogins of the file that answer and have tidemarl-sim; warns about the rest."""
+    try:
+        with open(hosts_file) as f:
+            lines = [line.strip() for line in f]
+    except OSError as e:
+        raise BadArguments(f"--hosts '{hosts_file}' cannot be read: {e.strerror}")
+    logins = [line for line in lines if line and not line.startswith("#")]
+    if not logins:
+        raise BadArguments(f"--hosts '{hosts_file}' names no host")
+    usable = []
+    for login in logins:
+        command = ssh_check_command(login)
+        if command is None:
+            usable.append(login)
+            continue
+        try:
+            done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+            ok = done.returncode == 0 and done.stdout.strip() != ""
+            why = "it has no tidemarl-sim on its PATH" if done.returncode in (0, 1) else "ssh cannot log in"
+        except (OSError, subprocess.TimeoutExpired) as e:
+            ok, why = False, f"ssh failed: {e}"
+        if ok:
+            usable.append(login)
+        else:
+            print(f"tidemarl-sweep: host '{login}' left out: {why}", file=sys.stderr)
+    if not usable:
+        raise BadArguments(f"--hosts '{hosts_file}' names no reachable host with tidemarl-sim")
+    return usable
+
+
+def find_sim(explicit):
+    if explicit:
+        return os.path.abspath(explicit)
+    beside = os.path.join(os.path.dirname(os.path.realpath(__file__)), "tidemarl-sim")
+    if os.access(beside, os.X_OK):
+        return beside
+    return shutil.which("tidemarl-sim")
+
+
+def run_directory(criterion, seed):
+    return f"{criterion}/seed_{seed}"
+
+
+def run_all(args, seeds, criteria, sim, hosts):
+    """Every missing run through GNU parallel; returns its exit status."""
+    out = os.path.abspath(args.out)
+    folder = "{1}/seed_{2}"
+    sim_options = f"--seed {{2}} --criterion {{1}} --ticks {int(args.ticks)}"
+    if args.start != "random":
+        sim_options += f" --start {args.start}"
+    # Here the tidemarl-sim found above; on another machine the one on its PATH.
+    job = (f'mkdir -p {folder} && "${{TIDEMARL_SWEEP_SIM:-tidemarl-sim}}" {sim_options} '
+           f"--csv {folder}/stats.csv --traits {folder}/traits.csv --save {folder}/final.tdm "
+           f"> {folder}/run.txt")
+    command = ["parallel", "--will-cite", "--joblog", os.path.join(out, JOB_LOG), "--resume-failed",
+               "--halt", "never"]
+    if sys.stderr.isatty():
+        command.append("--bar")
+    hosts_file = None
+    if hosts is not None:
+        hosts_file = tempfile.NamedTemporaryFile("w", prefix="tidemarl_hosts_", delete=False)
+        hosts_file.write("\n".join(hosts) + "\n")
+        hosts_file.close()
+        command += ["--sshloginfile", hosts_file.name, "--workdir", "..."]
+        for name in RUN_FILES:
+            command += ["--return", f"{folder}/{name}"]
+        command.append("--cleanup")
+    elif args.jobs is not None:
+        command += ["--jobs", args.jobs]
+    command += [job, ":::"] + criteria + [":::"] + [str(s) for s in range(seeds[0], seeds[1] + 1)]
+    environment = dict(os.environ)
+    if sim:
+        environment["TIDEMARL_SWEEP_SIM"] = sim
+    try:
+        return subprocess.run(command, cwd=os.path.join(out, "runs"), env=environment).returncode
+    finally:
+        if hosts_file is not None:
+            os.unlink(hosts_file.name)
+
+
+def read_csv_rows(name):
+    with open(name, newline="") as f:
+        return list(csv.DictReader(f))
+
+
+DONE_LINE = re.compile(r"^done: (\d+) ticks run, tick (\d+); (\d+) swimbots, (\d+) food bits; "
+                       r"(\d+) births, (\d+) deaths;", re.M)
+
+
+def read_run(out, criterion, seed, ticks):
+    """One finished run's final figures, or None while it is missing or incomplete."""
+    folder = os.path.join(out, "runs", run_directory(criterion, seed))
+    try:
+        with open(os.path.join(folder, "run.txt")) as f:
+            done = DONE_LINE.search(f.read())
+        traits = read_csv_rows(os.path.join(folder, "traits.csv"))
+    except OSError:
+        return None
+    if not done or int(done.group(1)) != ticks or not traits:
+        return None
+    row = {"criterion": criterion, "seed": seed, "ticks": ticks,
+           "final_swimbots": int(done.group(3)), "births": int(done.group(5)), "deaths": int(done.group(6))}
+    last = traits[-1]
+    for trait in TRAITS:
+        row[f"{trait}_mean"] = last[f"{trait}_mean"]
+    for color in COLORS:
+        row[f"{color}_share"] = last[f"{color}_share"]
+    return row, traits
+
+
+def number(text):
+    return float(text) if text not in ("", None) else None
+
+
+def spread(values):
+    """Mean, sample standard deviation and 95% interval of the mean."""
+    values = [v for v in values if v is not None]
+    n = len(values)
+    if n == 0:
+        return 0, None, None, None, None
+    mean = math.fsum(values) / n
+    if n == 1:
+        return n, mean, None, None, None
+    sd = math.sqrt(math.fsum((v - mean) ** 2 for v in values) / (n - 1))
+    half = t_quantile(n - 1) * sd / math.sqrt(n)
+    return n, mean, sd, mean - half, mean + half
+
+
+def figure(value):
+    return "" if value is None else f"{value:.9g}"
+
+
+def summarise(out, seeds, criteria, ticks):
+    """Writes summary.csv, by_criterion.csv and over_time.csv; returns the
+    per-criterion series over time for the plots and the count of missing runs."""
+    summary_columns = (["criterion", "seed", "ticks", "final_swimbots", "births", "deaths"]
+                       + [f"{t}_mean" for t in TRAITS] + [f"{c}_share" for c in COLORS])
+    measures = ["final_swimbots", "births", "deaths"] + [f"{t}_mean" for t in TRAITS] + [f"{c}_share" for c in COLORS]
+    series_columns = ["swimbots"] + [f"{t}_mean" for t in TRAITS]
+    rows = []
+    over_time = {}
+    missing = 0
+    for criterion in criteria:
+        per_tick = {}
+        for seed in range(seeds[0], seeds[1] + 1):
+            run = read_run(out, criterion, seed, ticks)
+            if run is None:
+                missing += 1
+                continue
+            row, traits = run
+            rows.append(row)
+            for sample in traits:
+                per_tick.setdefault(int(sample["tick"]), []).append(sample)
+        over_time[criterion] = per_tick
+
+    with open(os.path.join(out, "summary.csv"), "w", newline="") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        writer.writerow(summary_columns)
+        for row in rows:
+            writer.writerow([row[c] for c in summary_columns])
+
+    with open(os.path.join(out, "by_criterion.csv"), "w", newline="") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        writer.writerow(["criterion", "measure", "runs", "mean", "sd", "ci95_low", "ci95_high"])
+        for criterion in criteria:
+            mine = [r for r in rows if r["criterion"] == criterion]
+            for measure in measures:
+                n, mean, sd, low, high = spread([number(str(r[measure])) for r in mine])
+                writer.writerow([criterion, measure, n, figure(mean), figure(sd), figure(low), figure(high)])
+
+    series = {}
+    with open(os.path.join(out, "over_time.csv"), "w", newline="") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        header = ["criterion", "tick"]
+        for column in series_columns:
+            header += [f"{column}_runs", column, f"{column}_sd"]
+        writer.writerow(header)
+        for criterion in criteria:
+            lines = []
+            for tick in sorted(over_time[criterion]):
+                samples = over_time[criterion][tick]
+                line = [criterion, tick]
+                for column in series_columns:
+                    n, mean, sd, _, _ = spread([number(s[column]) for s in samples])
+                    line += [n, figure(mean), figure(sd if sd is not None else 0.0 if n else None)]
+                writer.writerow(line)
+                lines.append(line)
+            series[criterion] = lines
+    return series, series_columns, missing
+
+
+def plot(out, series, series_columns, seeds_count):
+    """One PNG per trait: the mean over seeds against time per criterion, with
+    a band of one standard deviation between seeds."""
+    plots = os.path.join(out, "plots")
+    os.makedirs(plots, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="tidemarl_plot_") as data:
+        for criterion, lines in series.items():
+            with open(os.path.join(data, f"{criterion}.dat"), "w") as f:
+                for line in lines:
+                    f.write(" ".join("NaN" if v == "" else str(v) for v in line[1:]) + "\n")
+        script = ["set terminal pngcairo size 1000,600 noenhanced",
+                  "set datafile missing 'NaN'",
+                  "set key outside right top",
+                  "set xlabel 'tick'",
+                  "set grid",
+                  "set style fill transparent solid 0.18 noborder"]
+        for k, column in enumerate(series_columns):
+            mean_column = 3 + 3 * k  # tick is 1; then runs, mean, sd per column
+            name = column[:-5] if column.endswith("_mean") else column
+            script.append(f"set output '{os.path.join(plots, name + '.png')}'")
+            script.append(f"set title '{name}: mean over up to {seeds_count} seeds per criterion, "
+                          f"band: one standard deviation between seeds'")
+            script.append(f"set ylabel '{name}'")
+            parts = []
+            for i, criterion in enumerate(series):
+                path = os.path.join(data, f"{criterion}.dat")
+                parts.append(f"'{path}' using 1:(${mean_column}-${mean_column + 1}):(${mean_column}+${mean_column + 1}) "
+                             f"with filledcurves lc {i + 1} notitle")
+                parts.append(f"'{path}' using 1:{mean_column} with lines lw 2 lc {i + 1} title '{criterion}'")
+            script.append("plot " + ", \\\n     ".join(parts))
+        done = subprocess.run(["gnuplot"], input="\n".join(script) + "\n", text=True, capture_output=True)
+        if done.returncode != 0:
+            print(f"tidemarl-sweep: gnuplot failed: {done.stderr.strip()}", file=sys.stderr)
+            return False
+    return True
+
+
+def main(argv):
+    try:
+        args, seeds, criteria = parse_arguments(argv)
+        for tool in ("parallel", "gnuplot"):
+            if shutil.which(tool) is None:
+                print(f"tidemarl-sweep: {tool} is not installed (Debian: apt-get install "
+                      f"{'parallel' if tool == 'parallel' else 'gnuplot-nox'})", file=sys.stderr)
+                return EXIT_RUNS_FAILED
+        sim = find_sim(args.sim)
+        if args.hosts is None and (sim is None or not os.access(sim, os.X_OK)):
+            raise BadArguments("no tidemarl-sim to run: none beside this program or on PATH (see --sim)")
+        hosts = reachable_hosts(args.hosts) if args.hosts is not None else None
+        identity = sweep_identity(seeds, criteria, int(args.ticks), args.start)
+        prepare_output_folder(args.out, identity)
+    except BadArguments as e:
+        print(f"tidemarl-sweep: {e}", file=sys.stderr)
+        return EXIT_BAD_ARGUMENTS
+
+    out = os.path.abspath(args.out)
+    status = run_all(args, seeds, criteria, sim, hosts)
+    series, columns, missing = summarise(out, seeds, criteria, int(args.ticks))
+    plotted = plot(out, series, columns, seeds[1] - seeds[0] + 1)
+    runs = (seeds[1] - seeds[0] + 1) * len(criteria)
+    if status != 0 or missing:
+        print(f"tidemarl-sweep: {missing} of {runs} runs are missing or failed (see {os.path.join(out, JOB_LOG)}); "
+              "the summary holds the others. Run the same command again to retry them.", file=sys.stderr)
+        return EXIT_RUNS_FAILED
+    print(f"tidemarl-sweep: {runs} runs done; summary in {os.path.join(out, 'summary.csv')}")
+    return EXIT_DONE if plotted else EXIT_RUNS_FAILED
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
