@@ -227,6 +227,8 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             o->save_file = value;
         } else if (std::strcmp(option, "--info") == 0) {
             o->info_file = value;
+        } else if (std::strcmp(option, "--plot") == 0) {
+            o->plot_file = value;
         } else if (std::strcmp(option, "--snapshot") == 0) {
             o->snapshot_file = value;
         } else if (std::strcmp(option, "--size") == 0) {
@@ -281,9 +283,9 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     if ((o->snapshot_every != 0) != (o->snapshot_dir != nullptr)) {
         return fail(error, error_size, "--snapshot-every N and --snapshot-dir DIR go together");
     }
-    const bool draws = o->snapshot_file || o->snapshot_every || o->font_sheet_file || o->bench_frames;
+    const bool draws = o->snapshot_file || o->plot_file || o->snapshot_every || o->font_sheet_file || o->bench_frames;
     if (!draws && (o->view_given || o->global_view)) {
-        return fail(error, error_size, "%s only applies to pictures (--snapshot, --snapshot-every or --bench-frames)",
+        return fail(error, error_size, "%s only applies to pictures (--snapshot, --snapshot-every, --plot or --bench-frames)",
                     o->view_given ? "--view" : "--global-view");
     }
 
@@ -373,6 +375,9 @@ void print_sim_help()
         "Pictures (PNG), drawn by the desktop program's own frame code, with the\n"
         "title hidden as after the first click:\n"
         "  --snapshot FILE     the frame after the run\n"
+        "  --plot FILE         after the run (and after --save), the frame with the\n"
+        "                      statistics screen open: the swimbot and food counts of\n"
+        "                      the last 100000 ticks, as the desktop program graphs them\n"
         "  --size WxH          picture size in pixels (default 600x500)\n"
         "  --view X,Y,SIZE     show the square of side SIZE centred on (X, Y) of the\n"
         "                      pond (-4000 to 4000 on both axes)\n"

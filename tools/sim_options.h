@@ -38,6 +38,7 @@ struct sim_options_type {
     const char* save_file;
     const char* info_file;
     const char* snapshot_file;
+    const char* plot_file;           // the population graph after the run
     int width;
     int height;
     bool view_given;

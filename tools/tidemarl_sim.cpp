@@ -22,6 +22,7 @@
 #include "swimbots/swimmers.h"
 #include "tools/describe_output.h"
 #include "tools/font_sheet.h"
+#include "tools/plot.h"
 #include "tools/png_output.h"
 #include "tools/sim_options.h"
 #include "tools/stress.h"
@@ -356,6 +357,10 @@ int run(const sim_options_type* options)
         std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s': %s\n", options->save_file,
                      pool_file_save_failure());
         ok = false;
+    }
+    if (ok && options->plot_file) {
+        apply_picture_view(options);
+        ok = write_population_plot(&window, options->plot_file);
     }
     if (!options->quiet) {
         print_summary(ticks_run);

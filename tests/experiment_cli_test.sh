@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# tidemarl-sim --traits: a run that logs traits is the same pond as one that
-# does not, with one traits row per statistics sample. Usage: traits_cli_test.sh BUILD_DIR
+# tidemarl-sim's experiment outputs: a run that logs traits is the same pond
+# as one that does not, with one traits row per statistics sample; --plot
+# draws the statistics screen after the run without changing it.
+# Usage: experiment_cli_test.sh BUILD_DIR
 set -u
 SIM="$(cd "$1" && pwd)/tidemarl-sim"
 WORK=$(mktemp -d /tmp/tidemarl_traits_XXXXXX)
@@ -9,7 +11,7 @@ cd "$WORK" || exit 1
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-for criterion in long hyper similar-color; do
+for criterion in similar-color hyper long; do  # long last: plain.* stays for the --plot check
     "$SIM" --seed 21 --ticks 3000 --criterion "$criterion" --csv plain.csv --save plain.tdm --quiet || fail "$criterion: plain run failed"
     "$SIM" --seed 21 --ticks 3000 --criterion "$criterion" --csv logged.csv --save logged.tdm --traits traits.csv --quiet ||
         fail "$criterion: run with --traits failed"
@@ -26,5 +28,18 @@ head -1 traits.csv | grep -q "^tick,swimbots,mass_mean,mass_sd,.*length_mean,.*r
 "$SIM" --seed 21 --ticks 100 --traits /nonexistent-dir/t.csv --quiet 2>err.txt
 [ $? -eq 1 ] && grep -q "cannot create" err.txt || fail "an unwritable traits file is not reported with status 1"
 
-[ "$failures" -eq 0 ] && echo "traits CLI tests passed"
+# Width and height of a PNG, from its IHDR chunk.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+"$SIM" --seed 21 --ticks 3000 --criterion long --csv plotted.csv --save plotted.tdm --plot plot.png --size 640x480 --quiet ||
+    fail "run with --plot failed"
+"$SIM" --seed 21 --ticks 3000 --criterion long --snapshot snap.png --size 640x480 --quiet || fail "run with --snapshot failed"
+cmp -s plain.csv plotted.csv && cmp -s plain.tdm plotted.tdm || fail "--plot changed the run or its saved pond"
+[ "$(png_size plot.png)" = "640x480" ] || fail "the plot is $(png_size plot.png), not 640x480"
+cmp -s plot.png snap.png && fail "the plot shows no more than the plain frame"
+"$SIM" --seed 21 --ticks 100 --plot /nonexistent-dir/p.png --quiet 2>/dev/null
+[ $? -eq 1 ] || fail "an unwritable plot is not reported with status 1"
+
+[ "$failures" -eq 0 ] && echo "experiment CLI tests passed"
 exit $((failures > 0))
