@@ -22,6 +22,16 @@ for criterion in similar-color hyper long; do  # long last: plain.* stays for th
     diff <(cut -d, -f1,3 plain.csv | tail -n +2) <(cut -d, -f1,2 traits.csv | tail -n +2) >/dev/null ||
         fail "$criterion: traits rows do not match the statistics samples"
 done
+# Thinned rows are every fifth of the full ones.
+"$SIM" --seed 21 --ticks 3000 --criterion long --csv thin.csv --traits thin_traits.csv --sample-every 500 --quiet ||
+    fail "run with --sample-every failed"
+diff <(awk -F, 'NR == 1 || $1 % 500 == 0' plain.csv) thin.csv >/dev/null &&
+    diff <(awk -F, 'NR == 1 || $1 % 500 == 0' traits.csv) thin_traits.csv >/dev/null ||
+    fail "--sample-every 500 did not keep exactly the rows of every 500th tick"
+for bad in 0 150 -100 x; do
+    "$SIM" --sample-every "$bad" --quiet >/dev/null 2>&1
+    [ $? -eq 2 ] || fail "--sample-every $bad was not refused with status 2"
+done
 head -1 traits.csv | grep -q "^tick,swimbots,mass_mean,mass_sd,.*length_mean,.*red_share,.*violet_share$" ||
     fail "traits header: $(head -1 traits.csv)"
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "observation/stats.h"
+
 namespace {
 
 struct criterion_entry_type {
@@ -136,6 +138,7 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     o->ticks = 10000;
     o->start = SWIMMER_INITIALIZATION_RANDOM;
     o->criterion = NO_ATTRACTION;
+    o->sample_every = STATS_SAMPLE_PERIOD;
     o->width = 600;
     o->height = 500;
     o->describe_slot = -1;
@@ -216,6 +219,13 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             o->csv_file = value;
         } else if (std::strcmp(option, "--traits") == 0) {
             o->traits_file = value;
+        } else if (std::strcmp(option, "--sample-every") == 0) {
+            if (!parse_integer(value, STATS_SAMPLE_PERIOD, UINT32_MAX, &number) || number % STATS_SAMPLE_PERIOD != 0) {
+                return fail(error, error_size,
+                            "--sample-every '%s' is not a whole number of ticks that is a multiple of 100: "
+                            "the statistics sample every 100 ticks", value);
+            }
+            o->sample_every = static_cast<uint32_t>(number);
         } else if (std::strcmp(option, "--stress") == 0) {
             if (!parse_integer(value, 1, SIM_MAX_STRESS_SWIMMERS, &number)) {
                 return fail(error, error_size, "--stress '%s' is not a number of swimbots from 1 to 999", value);
@@ -352,6 +362,8 @@ void print_sim_help()
         "                      share of swimbots by dominant colour. small, still,\n"
         "                      short and crooked score 1 minus their opposite's\n"
         "                      measure. Measuring changes nothing in the run\n"
+        "  --sample-every N    write a --csv and --traits row only every N ticks (a\n"
+        "                      multiple of 100; default 100, every sample)\n"
         "  --bench             ticks per second and microseconds per tick of the run;\n"
         "                      on its own, the standard benchmark: the seed-1 pond,\n"
         "                      stress ponds of 200, 500 and 999 swimbots, and frames\n"

@@ -32,6 +32,7 @@ struct sim_options_type {
     uint32_t report_every;           // 0: no report lines
     const char* csv_file;
     const char* traits_file;         // population traits at every sample
+    uint32_t sample_every;           // ticks between CSV rows: a multiple of the sample period
     bool bench;
     int stress;                      // 0: no stress start
     const char* load_file;

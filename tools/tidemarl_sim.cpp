@@ -303,7 +303,8 @@ int run(const sim_options_type* options)
         update_population_census();
         ticks_run++;
         statistics_sample_type sample;
-        if ((csv || traits) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample)) {
+        if ((csv || traits) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample) &&
+            sample.tick % options->sample_every == 0) {
             if (csv) {
                 write_csv_row(csv, &sample);
             }

@@ -96,6 +96,8 @@ def parse_arguments(argv):
     parser.add_argument("--criteria", required=True, help="names separated by commas, or all")
     parser.add_argument("--ticks", required=True, help="ticks per run")
     parser.add_argument("--start", default="random", help="random (default), designer or humanoid")
+    parser.add_argument("--sample-every", default="100", help="ticks between the runs' CSV rows, a multiple "
+                        "of 100 (default 100: every statistics sample)")
     parser.add_argument("--out", required=True, help="output folder (made if missing)")
     parser.add_argument("--jobs", help="runs at once on this machine (default: one per core)")
     parser.add_argument("--hosts", help="GNU parallel sshlogin file: spread the runs over these machines "
@@ -109,6 +111,12 @@ def parse_arguments(argv):
     criteria = parse_criteria(args.criteria)
     if not re.fullmatch(r"\d+", args.ticks) or not 1 <= int(args.ticks) <= 4294967295:
         raise BadArguments(f"--ticks '{args.ticks}' is not a whole number from 1 to 4294967295")
+    if not re.fullmatch(r"\d+", args.sample_every) or int(args.sample_every) < 100 or int(args.sample_every) % 100:
+        raise BadArguments(f"--sample-every '{args.sample_every}' is not a multiple of 100 ticks "
+                           "(the statistics sample every 100)")
+    if int(args.ticks) % int(args.sample_every):
+        raise BadArguments(f"--ticks {args.ticks} is not a multiple of --sample-every {args.sample_every}, "
+                           "so the runs' last rows would not be their final ponds")
     if args.start not in STARTS:
         raise BadArguments(f"--start '{args.start}' is not one of {', '.join(STARTS)}")
     if args.jobs is not None and (not re.fullmatch(r"\d+", args.jobs) or int(args.jobs) < 1):
@@ -118,8 +126,9 @@ def parse_arguments(argv):
     return args, seeds, criteria
 
 
-def sweep_identity(seeds, criteria, ticks, start):
-    return {"seeds": [seeds[0], seeds[1]], "criteria": criteria, "ticks": ticks, "start": start}
+def sweep_identity(seeds, criteria, ticks, start, sample_every):
+    return {"seeds": [seeds[0], seeds[1]], "criteria": criteria, "ticks": ticks, "start": start,
+            "sample_every": sample_every}
 
 
 def prepare_output_folder(out, identity):
@@ -148,7 +157,7 @@ def prepare_output_folder(out, identity):
 def describe(identity):
     try:
         return (f"seeds {identity['seeds'][0]}-{identity['seeds'][1]}, criteria {','.join(identity['criteria'])}, "
-                f"{identity['ticks']} ticks, start {identity['start']}")
+                f"{identity['ticks']} ticks, start {identity['start']}, a row every {identity['sample_every']} ticks")
     except (KeyError, TypeError, IndexError):
         return "unreadable"
 
@@ -216,6 +225,8 @@ def run_all(args, seeds, criteria, sim, hosts):
     sim_options = f"--seed {{2}} --criterion {{1}} --ticks {int(args.ticks)}"
     if args.start != "random":
         sim_options += f" --start {args.start}"
+    if int(args.sample_every) != 100:
+        sim_options += f" --sample-every {int(args.sample_every)}"
     # Here the tidemarl-sim found above; on another machine the one on its PATH.
     job = (f'mkdir -p {folder} && "${{TIDEMARL_SWEEP_SIM:-tidemarl-sim}}" {sim_options} '
            f"--csv {folder}/stats.csv --traits {folder}/traits.csv --save {folder}/final.tdm "
@@ -406,14 +417,18 @@ def main(argv):
         if args.hosts is None and (sim is None or not os.access(sim, os.X_OK)):
             raise BadArguments("no tidemarl-sim to run: none beside this program or on PATH (see --sim)")
         hosts = reachable_hosts(args.hosts) if args.hosts is not None else None
-        identity = sweep_identity(seeds, criteria, int(args.ticks), args.start)
+        identity = sweep_identity(seeds, criteria, int(args.ticks), args.start, int(args.sample_every))
         prepare_output_folder(args.out, identity)
     except BadArguments as e:
         print(f"tidemarl-sweep: {e}", file=sys.stderr)
         return EXIT_BAD_ARGUMENTS
 
     out = os.path.abspath(args.out)
-    status = run_all(args, seeds, criteria, sim, hosts)
+    try:
+        status = run_all(args, seeds, criteria, sim, hosts)
+    except KeyboardInterrupt:
+        print("tidemarl-sweep: interrupted; run the same command again to run what is missing", file=sys.stderr)
+        return 130
     series, columns, missing = summarise(out, seeds, criteria, int(args.ticks))
     plotted = plot(out, series, columns, seeds[1] - seeds[0] + 1)
     runs = (seeds[1] - seeds[0] + 1) * len(criteria)
