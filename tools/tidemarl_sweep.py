@@ -33,6 +33,9 @@ COLORS = ["red", "orange", "yellow", "green", "blue", "violet"]
 SWEEP_FILE = "sweep.json"
 JOB_LOG = "joblog"
 RUN_FILES = ["stats.csv", "traits.csv", "final.tdm", "run.txt"]
+# Ten colours that stay apart, one per criterion in the order given.
+PLOT_COLORS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
+               "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"]
 SSH_CHECK_OPTIONS = ["-o", "BatchMode=yes", "-o", "ConnectTimeout=5"]
 
 # Two-sided 95% quantiles of Student's t, by degrees of freedom.
@@ -394,9 +397,10 @@ def plot(out, series, series_columns, seeds_count):
             parts = []
             for i, criterion in enumerate(series):
                 path = os.path.join(data, f"{criterion}.dat")
+                colour = f"rgb '{PLOT_COLORS[i % len(PLOT_COLORS)]}'"
                 parts.append(f"'{path}' using 1:(${mean_column}-${mean_column + 1}):(${mean_column}+${mean_column + 1}) "
-                             f"with filledcurves lc {i + 1} notitle")
-                parts.append(f"'{path}' using 1:{mean_column} with lines lw 2 lc {i + 1} title '{criterion}'")
+                             f"with filledcurves lc {colour} notitle")
+                parts.append(f"'{path}' using 1:{mean_column} with lines lw 2 lc {colour} title '{criterion}'")
             script.append("plot " + ", \\\n     ".join(parts))
         done = subprocess.run(["gnuplot"], input="\n".join(script) + "\n", text=True, capture_output=True)
         if done.returncode != 0:
