@@ -34,7 +34,8 @@ coloured parts swung by sine-wave muscles, swim, eat, court one another under\n\
 one attraction rule chosen for the whole pond, and have children that mix\n\
 their parents' genes, so bodies and gaits evolve under natural and sexual\n\
 selection. The package holds the desktop program (tidemarl) and a headless\n\
-tool for long experiments and benchmarks (tidemarl-sim).")
+tool for long experiments and benchmarks (tidemarl-sim), and tidemarl-sweep,\n\
+which runs and sums up whole experiments over many ponds.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tidemarl maintainers <maintainers@tidemarl.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tidemarl.org")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
@@ -42,5 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the programs link (SDL2, libpng, the C and C++ runtimes), as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# tidemarl-sweep runs its ponds through GNU parallel (and ssh and rsync for other machines) and charts them with gnuplot.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, parallel, gnuplot-nox, rsync, openssh-client")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

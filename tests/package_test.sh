@@ -30,13 +30,14 @@ dpkg_here() { dpkg --root="$ROOT" --instdir="$ROOT" --admindir="$ADMIN" --force-
 dpkg_here -i "$deb" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log" >&2; fail "dpkg -i"; }
 dpkg-query --admindir="$ADMIN" -W -f='${Status}\n' tidemarl | grep -q "install ok installed" || fail "not installed"
 
-for f in usr/bin/tidemarl usr/bin/tidemarl-sim usr/share/applications/tidemarl.desktop \
+for f in usr/bin/tidemarl usr/bin/tidemarl-sim usr/bin/tidemarl-sweep usr/share/applications/tidemarl.desktop \
          usr/share/icons/hicolor/scalable/apps/tidemarl.svg usr/share/man/man1/tidemarl.1.gz \
          usr/share/man/man1/tidemarl-sim.1.gz; do
     [ -f "$ROOT/$f" ] || fail "$f is not installed"
 done
 
 "$ROOT/usr/bin/tidemarl-sim" --help >"$WORK/help.txt" || fail "tidemarl-sim --help"
+"$ROOT/usr/bin/tidemarl-sweep" --help | grep -q "^usage: tidemarl-sweep" || fail "tidemarl-sweep --help"
 head -1 "$WORK/help.txt" | grep -q "^Usage: tidemarl-sim" || fail "unexpected help: $(head -1 "$WORK/help.txt")"
 (cd "$WORK" && "$ROOT/usr/bin/tidemarl-sim" --seed 3 --ticks 300 --quiet --save short.tdm) || fail "a short run"
 "$ROOT/usr/bin/tidemarl-sim" --info "$WORK/short.tdm" | grep -qx "tick: 300" || fail "the short run's pool file"
