@@ -8,7 +8,6 @@
 namespace {
 
 const char* const trait_names[NUM_TRAITS] = {"mass", "hyperness", "length", "straightness", "color_purity", "parts"};
-const char* const color_names[NUM_PART_COLORS] = {"red", "orange", "yellow", "green", "blue", "violet"};
 
 // One value per trait per living swimbot, so the spread takes a second pass
 // over exact values instead of a cancelling sum of squares.
@@ -61,9 +60,4 @@ void measure_population_traits(population_traits_type* out) {
 const char* trait_name(int trait) {
     assert(trait >= 0 && trait < NUM_TRAITS);
     return trait >= 0 && trait < NUM_TRAITS ? trait_names[trait] : "?";
-}
-
-const char* part_color_name(int color) {
-    assert(color >= RED_PART_COLOR && color <= VIOLET_PART_COLOR);
-    return color >= RED_PART_COLOR && color <= VIOLET_PART_COLOR ? color_names[color - RED_PART_COLOR] : "?";
 }

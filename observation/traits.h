@@ -32,5 +32,3 @@ struct population_traits_type {
 void measure_population_traits(population_traits_type* out);
 // The trait's short name for column headings ("mass", "length", ...).
 const char* trait_name(int trait);
-// The part colour's name ("red" for 8 up to "violet" for 13).
-const char* part_color_name(int color);

@@ -7,6 +7,7 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/control.h"
 #include "observation/traits.h"
+#include "swimbots/swimmer_describe.h"
 #include "support/pond_fixture.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"

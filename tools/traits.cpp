@@ -1,6 +1,7 @@
 #include "tools/traits.h"
 
 #include "observation/traits.h"
+#include "swimbots/swimmer_describe.h"
 
 void write_traits_header(std::FILE* csv)
 {
