@@ -2,6 +2,11 @@
 // order. Every world module keeps its own state; this file only sequences.
 #include "control/control.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -45,6 +50,10 @@ constexpr double START_UP_VIEW_SIZE = 513.0;
 bool use_recovery_file = true;
 // The recovery file was there but refused; it is moved aside at exit.
 bool recovery_file_refused = false;
+// The folder's lock, held for the program's life; -1 when another copy holds
+// it (or the folder has none). Only the holder writes the recovery file.
+int folder_lock = -1;
+bool keeps_the_folders_pond = false;
 
 uint32_t local_wall_clock_milliseconds()
 {
@@ -61,18 +70,80 @@ uint32_t local_wall_clock_milliseconds()
     return static_cast<uint32_t>(milliseconds);
 }
 
+// Opening the screen clears its status, so the status comes second.
+void show_on_the_file_screen(FileLoadingStatus status)
+{
+    switch_file_screen(1);
+    set_interface_file_loading_status(status);
+}
+
+// True when something is at path, readable or not.
+bool something_is_at(const char* path)
+{
+    struct stat info;
+    return ::lstat(path, &info) == 0;
+}
+
+void release_folder_lock()
+{
+    if (folder_lock >= 0) {
+        ::close(folder_lock);
+        folder_lock = -1;
+    }
+}
+
+// Another copy started in the same folder would overwrite our recovery file
+// at its exit, or we its: the first to start holds an advisory lock on the
+// folder's lock file until it ends (the system drops it if the process dies).
+bool take_folder_lock()
+{
+    // A start without a shut-down (tests) must not find its own earlier lock.
+    release_folder_lock();
+    int fd = ::open(FOLDER_LOCK_FILE_NAME, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fd = ::open(FOLDER_LOCK_FILE_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        // No lock file can be had (a read-only folder): nobody can keep a pond here.
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    folder_lock = fd;
+    return true;
+}
+
+// FileLoadingStatusOK when the recovery file was loaded; otherwise why not.
+FileLoadingStatus load_recovery_file()
+{
+    const FileLoadingStatus status = load_pool_file_with_status(&Time, RECOVERY_POOL_FILE_NAME);
+    // A file that is there but cannot be read may hold a good pond: it is
+    // kept like a damaged one, never overwritten.
+    if (status == FileLoadingStatusCantFindFile && something_is_at(RECOVERY_POOL_FILE_NAME)) {
+        return FileLoadingStatusCantRead;
+    }
+    return status;
+}
+
 void load_recovery_file_or_start_fresh()
 {
     if (use_recovery_file) {
-        const FileLoadingStatus status = load_pool_file_with_status(&Time, RECOVERY_POOL_FILE_NAME);
+        keeps_the_folders_pond = take_folder_lock();
+        const FileLoadingStatus status = load_recovery_file();
+        const bool refused = status == FileLoadingStatusWrongVersion || status == FileLoadingStatusDamaged ||
+                             status == FileLoadingStatusCantRead;
+        if (refused) {
+            show_on_the_file_screen(status);
+            recovery_file_refused = true;
+        } else if (!keeps_the_folders_pond) {
+            show_on_the_file_screen(FileLoadingStatusFolderInUse);
+        } else if (::access(".", W_OK) != 0) {
+            show_on_the_file_screen(FileLoadingStatusFolderReadOnly);
+        }
         if (status == FileLoadingStatusOK) {
             return;
-        }
-        if (status == FileLoadingStatusWrongVersion || status == FileLoadingStatusDamaged) {
-            // Opening the screen clears its status, so the status comes second.
-            switch_file_screen(1);
-            set_interface_file_loading_status(status);
-            recovery_file_refused = true;
         }
     }
     Time = 0;
@@ -119,14 +190,28 @@ void show_swimmer_annotations()
 }
 
 // A refused recovery file may be the user's only copy of a pond; keep it
-// under another name rather than overwrite it. False: it is still in place.
+// under another name rather than overwrite it, and never over an earlier one:
+// ".bad", then ".bad.2", ".bad.3" and so on. False: it is still in place.
 bool set_aside_refused_recovery_file()
 {
-    if (std::rename(RECOVERY_POOL_FILE_NAME, RECOVERY_FILE_SET_ASIDE_NAME) == 0 || errno == ENOENT) {
-        return true;
+    char aside[64];
+    for (int n = 1; n < 1000; n++) {
+        if (n == 1) {
+            std::snprintf(aside, sizeof aside, "%s", RECOVERY_FILE_SET_ASIDE_NAME);
+        } else {
+            std::snprintf(aside, sizeof aside, "%s.%d", RECOVERY_FILE_SET_ASIDE_NAME, n);
+        }
+        // The folder's lock keeps other copies from taking the name meanwhile.
+        if (something_is_at(aside)) {
+            continue;
+        }
+        if (std::rename(RECOVERY_POOL_FILE_NAME, aside) == 0 || errno == ENOENT) {
+            return true;
+        }
+        break;
     }
-    std::fprintf(stderr, "tidemarl: could not move the unreadable '%s' aside to '%s'; it is kept and the pond is not saved\n",
-                 RECOVERY_POOL_FILE_NAME, RECOVERY_FILE_SET_ASIDE_NAME);
+    std::fprintf(stderr, "tidemarl: could not move the unreadable '%s' aside; it is kept and the pond is not saved\n",
+                 RECOVERY_POOL_FILE_NAME);
     return false;
 }
 
@@ -244,7 +329,7 @@ void show_graphics(window_type* window)
 
 void save_recovery_pond()
 {
-    if (!use_recovery_file) {
+    if (!use_recovery_file || !keeps_the_folders_pond) {
         return;
     }
     if (recovery_file_refused) {
@@ -260,9 +345,19 @@ void save_recovery_pond()
     }
 }
 
+void keep_pond_before_fresh_start()
+{
+    if (use_recovery_file && !save_pool_file(Time, PREVIOUS_POOL_FILE_NAME)) {
+        std::fprintf(stderr, "tidemarl: could not keep the old pond in '%s': %s\n", PREVIOUS_POOL_FILE_NAME,
+                     pool_file_save_failure());
+    }
+}
+
 void terminate()
 {
     save_recovery_pond();
+    release_folder_lock();
+    keeps_the_folders_pond = false;
     Wexo_close_file();
     gexit();
 }

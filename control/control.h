@@ -59,6 +59,12 @@ void start_fresh_pond(SwimmerInitialization kind);
 FileLoadingStatus load_pond_from_file(const char* name);
 bool save_pond_to_file(const char* name);
 
-// Where a recovery file that was present but refused (another version, or
-// damaged) is moved at shut-down, so the exit save never overwrites it.
+// Where a recovery file that was present but refused (another version,
+// damaged or unreadable) is moved at shut-down, so the exit save never
+// overwrites it; a later one goes to the same name with ".2", ".3" and so on.
 constexpr const char* RECOVERY_FILE_SET_ASIDE_NAME = "recent_pool_version_3.tdm.bad";
+// The program that holds an advisory lock on this file in its folder is the
+// one that writes the folder's recovery file.
+constexpr const char* FOLDER_LOCK_FILE_NAME = "tidemarl.lock";
+// The pond that "Primordial Pool", "Frankenstein Zoo" or "Humanoids!" replace.
+constexpr const char* PREVIOUS_POOL_FILE_NAME = "previous_pool.tdm";

@@ -23,6 +23,9 @@ extern bool grabbing_pond_obstacle;
 void compute_mouse_triggered_events();
 void turn_off_all_interface_screens();
 void process_file_choices();
+// Saves the running pond to the folder's previous-pond file before a button
+// starts a new one, when the program keeps its pond in the folder.
+void keep_pond_before_fresh_start();
 
 // One tick without the frame pacing (compute() is this and the pacing), so
 // several ticks can share one frame's wait.

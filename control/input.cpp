@@ -200,9 +200,19 @@ void run_release_command(int button)
         turn_off_all_interface_screens();
         switch_file_screen(1);
         break;
-    case BUTTON_PRIMORDIAL_POOL: start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM); break;
-    case BUTTON_FRANKENSTEIN_ZOO: start_fresh_pond(SWIMMER_INITIALIZATION_DESIGNER); break;
-    case BUTTON_HUMANOIDS: start_fresh_pond(SWIMMER_INITIALIZATION_HUMANOID); break;
+    // A misclick must not lose the pond: it is kept before it is replaced.
+    case BUTTON_PRIMORDIAL_POOL:
+        keep_pond_before_fresh_start();
+        start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM);
+        break;
+    case BUTTON_FRANKENSTEIN_ZOO:
+        keep_pond_before_fresh_start();
+        start_fresh_pond(SWIMMER_INITIALIZATION_DESIGNER);
+        break;
+    case BUTTON_HUMANOIDS:
+        keep_pond_before_fresh_start();
+        start_fresh_pond(SWIMMER_INITIALIZATION_HUMANOID);
+        break;
     case BUTTON_FILE_CANCEL:
         switch_file_screen(0);
         microscope_on();

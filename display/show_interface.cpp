@@ -69,6 +69,16 @@ void wavy_label_on_button(uint16_t b, const char* label, int label_color, float 
     }
 }
 
+void three_lines(float ok_right, float ok_bottom, float W, const char* a, const char* b, const char* c)
+{
+    color(7);
+    char_size(0.015);
+    const float x = ok_right + 0.05f * W;
+    text_at(x, ok_bottom + 0.04f * W, a);
+    text_at(x, ok_bottom, b);
+    text_at(x, ok_bottom - 0.04f * W, c);
+}
+
 void show_loading_message(FileLoadingStatus status, float W)
 {
     const float ok_right = Wexo_button_right(BUTTON_FILE_OK);
@@ -78,15 +88,19 @@ void show_loading_message(FileLoadingStatus status, float W)
     case FileLoadingStatusCantFindFile: single_line = "Sorry, I can't find that file!"; break;
     case FileLoadingStatusDamaged: single_line = "Sorry, that file is damaged!"; break;
     case FileLoadingStatusSaveFailed: single_line = "Sorry, I couldn't save that file!"; break;
-    case FileLoadingStatusWrongVersion: {
-        color(7);
-        char_size(0.015);
-        const float x = ok_right + 0.05f * W;
-        text_at(x, ok_bottom + 0.04f * W, "I cannot load that file.");
-        text_at(x, ok_bottom, "It may have been created with");
-        text_at(x, ok_bottom - 0.04f * W, "an older version of Tidemarl");
+    case FileLoadingStatusCantRead: single_line = "Sorry, I can't read that file!"; break;
+    case FileLoadingStatusWrongVersion:
+        three_lines(ok_right, ok_bottom, W, "I cannot load that file.", "It may have been created with",
+                    "an older version of Tidemarl");
         return;
-    }
+    case FileLoadingStatusFolderInUse:
+        three_lines(ok_right, ok_bottom, W, "Another Tidemarl is using this", "folder: this pond will not be",
+                    "kept when you quit.");
+        return;
+    case FileLoadingStatusFolderReadOnly:
+        three_lines(ok_right, ok_bottom, W, "This folder is read-only: this", "pond will not be kept when",
+                    "you quit.");
+        return;
     default: return;
     }
     color(1);

@@ -13,4 +13,10 @@ enum FileLoadingStatus : int8_t {
     FileLoadingStatusDamaged = 3,
     // A save that could not be completed; the old file is left as it was.
     FileLoadingStatusSaveFailed = 4,
+    // A file that is there but cannot be read (no permission, not a regular file).
+    FileLoadingStatusCantRead = 5,
+    // Start-up: another copy of the program keeps its pond in this folder.
+    FileLoadingStatusFolderInUse = 6,
+    // Start-up: nothing can be written in this folder.
+    FileLoadingStatusFolderReadOnly = 7,
 };

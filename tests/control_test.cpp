@@ -1,7 +1,11 @@
 // The driver's start-up and shut-down with the recovery file, the frame's
 // annotation circles, and the input dispatch, exercised through the host's
 // own entry points on a headless 600 x 500 window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -283,37 +288,129 @@ TEST_F(ControlTest, RecoveryFileContinuesThePond)
 }
 
 // A refused recovery file starts a fresh pond, says why on the file screen,
-// and is kept under another name instead of being overwritten at exit.
+// and is kept under another name instead of being overwritten at exit; a
+// later one never goes over an earlier one.
 TEST_F(ControlTest, RefusedRecoveryFileStartsFreshAndIsSetAside)
 {
     struct case_type {
         const char* what;
         std::vector<char> bytes;
         FileLoadingStatus status;
+        const char* kept_as;
     };
+    const std::string second = std::string(RECOVERY_FILE_SET_ASIDE_NAME) + ".2";
+    const std::string third = std::string(RECOVERY_FILE_SET_ASIDE_NAME) + ".3";
     const case_type cases[] = {
-        {"another version", header_only_file(2), FileLoadingStatusWrongVersion},
-        {"truncated", header_only_file(3), FileLoadingStatusDamaged},
+        {"another version", header_only_file(2), FileLoadingStatusWrongVersion, RECOVERY_FILE_SET_ASIDE_NAME},
+        {"truncated", header_only_file(3), FileLoadingStatusDamaged, second.c_str()},
+        {"a FIFO", {}, FileLoadingStatusCantRead, third.c_str()},
     };
     for (const case_type& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(RECOVERY_FILE_SET_ASIDE_NAME);
-        write_bytes(RECOVERY_POOL_FILE_NAME, c.bytes);
+        fs::remove(RECOVERY_POOL_FILE_NAME);
+        if (c.status == FileLoadingStatusCantRead) {
+            ASSERT_EQ(mkfifo(RECOVERY_POOL_FILE_NAME, 0644), 0);  // would hang a reader that waits
+        } else {
+            write_bytes(RECOVERY_POOL_FILE_NAME, c.bytes);
+        }
         start(true);
         EXPECT_EQ(control_time(), 0u);
         EXPECT_EQ(get_swimmer_count(), 200);
         EXPECT_EQ(number_of_food_bits(), 1200);
         EXPECT_TRUE(ui()->file_screen.on_off_switch);
         EXPECT_EQ(ui()->file_screen.loading_status, c.status);
-        EXPECT_EQ(file_bytes(RECOVERY_POOL_FILE_NAME), c.bytes);  // untouched while running
         ticks(5);
         stop();
 
-        EXPECT_EQ(file_bytes(RECOVERY_FILE_SET_ASIDE_NAME), c.bytes);
+        if (c.status == FileLoadingStatusCantRead) {
+            EXPECT_TRUE(fs::is_fifo(c.kept_as));
+        } else {
+            EXPECT_EQ(file_bytes(c.kept_as), c.bytes);
+        }
         static pool_file_info_type info;
         EXPECT_TRUE(read_pool_file_info(RECOVERY_POOL_FILE_NAME, &info));
         EXPECT_EQ(info.time, 5u);
     }
+    EXPECT_EQ(file_bytes(RECOVERY_FILE_SET_ASIDE_NAME), header_only_file(2));
+    EXPECT_EQ(file_bytes(second.c_str()), header_only_file(3));
+}
+
+// Runs check in a child process without root's privileges (permission bits
+// do not stop root); returns its exit code, 0 when every check held.
+int as_unprivileged_user(const std::function<int()>& check)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(100);
+        }
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+// A recovery file the user may not read may still hold a good pond: it is
+// kept like a damaged one. A folder nothing can be written in is said on
+// screen at start-up.
+TEST_F(ControlTest, UnreadableRecoveryFileAndReadOnlyFolderAreSaidOnScreen)
+{
+    start(true);
+    ticks(7);
+    stop();
+    const std::vector<char> pond = file_bytes(RECOVERY_POOL_FILE_NAME);
+    ASSERT_EQ(chmod(RECOVERY_POOL_FILE_NAME, 0), 0);
+    ASSERT_EQ(chown(".", 65534, 65534), 0) << "the folder goes to the unprivileged user";
+    fs::remove(FOLDER_LOCK_FILE_NAME);
+    EXPECT_EQ(as_unprivileged_user([this] {
+                  start(true);
+                  const bool said = ui()->file_screen.on_off_switch &&
+                                    ui()->file_screen.loading_status == FileLoadingStatusCantRead;
+                  const bool fresh = control_time() == 0;
+                  stop();
+                  return said ? (fresh ? 0 : 2) : 1;
+              }),
+              0);
+    EXPECT_EQ(file_bytes(RECOVERY_FILE_SET_ASIDE_NAME), pond);
+
+    ASSERT_EQ(chmod(".", 0555), 0);
+    EXPECT_EQ(as_unprivileged_user([this] {
+                  start(true);
+                  const bool said = ui()->file_screen.on_off_switch &&
+                                    ui()->file_screen.loading_status == FileLoadingStatusFolderReadOnly;
+                  stop();
+                  return said ? 0 : 1;
+              }),
+              0);
+    chmod(".", 0755);
+}
+
+// One program per folder: a second copy says so, runs, and leaves the
+// folder's recovery file to the first. The lock goes with its holder.
+TEST_F(ControlTest, SecondCopyInAFolderSaysSoAndKeepsNoPond)
+{
+    const int other = open(FOLDER_LOCK_FILE_NAME, O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);  // the first copy
+    start(true);
+    EXPECT_TRUE(ui()->file_screen.on_off_switch);
+    EXPECT_EQ(ui()->file_screen.loading_status, FileLoadingStatusFolderInUse);
+    EXPECT_EQ(get_swimmer_count(), 200);
+    ticks(3);
+    stop();
+    EXPECT_FALSE(fs::exists(RECOVERY_POOL_FILE_NAME));
+    close(other);
+
+    start(true);
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    const int probe = open(FOLDER_LOCK_FILE_NAME, O_RDWR);
+    EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0) << "the running copy holds the lock";
+    ticks(3);
+    stop();
+    EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0) << "the lock is released at exit";
+    close(probe);
+    EXPECT_TRUE(fs::exists(RECOVERY_POOL_FILE_NAME));
 }
 
 TEST_F(ControlTest, ToolOptionsLeaveTheRecoveryFileAlone)
@@ -740,6 +837,30 @@ TEST_F(ControlTest, StartingFreshMakesEachKindOfPond)
         }
         ticks(3);
     }
+}
+
+// A misclick on a fresh start loses nothing: the pond it replaces is kept.
+// The tool's starts (no recovery file in use) write nothing.
+TEST_F(ControlTest, StartingFreshKeepsThePondItReplaces)
+{
+    start(true);
+    ticks(40);
+    open_file_screen();
+    const uint32_t replaced = control_time();
+    click(BUTTON_FRANKENSTEIN_ZOO);
+    static pool_file_info_type info;
+    ASSERT_TRUE(read_pool_file_info(PREVIOUS_POOL_FILE_NAME, &info)) << info.reason;
+    EXPECT_EQ(info.time, replaced);
+    EXPECT_EQ(control_time(), 0u);
+    stop();
+
+    fs::remove(PREVIOUS_POOL_FILE_NAME);
+    start(false);
+    ticks(5);
+    open_file_screen();
+    click(BUTTON_PRIMORDIAL_POOL);
+    EXPECT_EQ(control_time(), 0u);
+    EXPECT_FALSE(fs::exists(PREVIOUS_POOL_FILE_NAME));
 }
 
 // L applies the mate screen's setting; after a fresh start that is still

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 
 #include <cmath>
 #include <cstdint>
@@ -513,6 +515,179 @@ TEST_F(PoolFile, MeaninglessBytesAreIgnored) {
     pool_file_info_type info;
     EXPECT_TRUE(read_pool_file_info_from_buffer(later.data(), later.size(), &info)) << info.reason;
 }
+
+// ---- Single fields at their extremes.
+
+// One field of a record, by its offset from the record's start.
+enum field_kind { I32, U32, F32, F64, U8 };
+enum record_kind { SWIMMER, FOOD_BIT, POND, STATISTICS, MICROSCOPE };
+
+struct field_type {
+    const char* name;
+    record_kind record;
+    size_t offset;
+    field_kind kind;
+};
+
+// Every field the reader takes, or a representative of a run of alike ones.
+const field_type extreme_fields[] = {
+    {"age", SWIMMER, 0, U32}, {"num_parts", SWIMMER, 4, I32}, {"index", SWIMMER, 8, I32},
+    {"mouth", SWIMMER, 12, I32}, {"genital", SWIMMER, 16, I32}, {"alive", SWIMMER, 20, I32},
+    {"offspring as pursuer", SWIMMER, 24, I32}, {"offspring as pursued", SWIMMER, 28, I32},
+    {"meals", SWIMMER, 32, I32}, {"timer", SWIMMER, 36, F32}, {"timer_delta", SWIMMER, 40, F32},
+    {"energy", SWIMMER, 48, F32}, {"energy_efficiency", SWIMMER, 52, F32}, {"sum_lengths", SWIMMER, 56, F32},
+    {"mass", SWIMMER, 60, F32}, {"orientation", SWIMMER, 64, F32}, {"spin", SWIMMER, 68, F32},
+    {"position.x", SWIMMER, 72, F32}, {"position.y", SWIMMER, 76, F32}, {"velocity.x", SWIMMER, 88, F32},
+    {"heading.y", SWIMMER, 100, F32}, {"gene 0", SWIMMER, 104, U8}, {"gene 50", SWIMMER, 154, U8},
+    {"part 2 root", SWIMMER, 204 + 272 + 0, I32}, {"part 2 colour", SWIMMER, 204 + 272 + 4, I32},
+    {"part 2 descendants", SWIMMER, 204 + 272 + 8, I32}, {"part 2 descendant 1", SWIMMER, 204 + 272 + 16, I32},
+    {"part 2 moment factor", SWIMMER, 204 + 272 + 56, F32}, {"part 2 resting angle", SWIMMER, 204 + 272 + 60, F32},
+    {"part 2 orientation", SWIMMER, 204 + 272 + 64, F32}, {"part 2 length", SWIMMER, 204 + 272 + 68, F32},
+    {"part 2 thickness", SWIMMER, 204 + 272 + 72, F32}, {"part 2 mass", SWIMMER, 204 + 272 + 76, F32},
+    {"part 2 frequency", SWIMMER, 204 + 272 + 80, F32}, {"part 2 amp", SWIMMER, 204 + 272 + 84, F32},
+    {"part 2 phase", SWIMMER, 204 + 272 + 88, F32}, {"part 2 turn amp", SWIMMER, 204 + 272 + 92, F32},
+    {"part 2 turn phase", SWIMMER, 204 + 272 + 96, F32}, {"part 2 bend", SWIMMER, 204 + 272 + 100, F32},
+    {"part 2 mid.x", SWIMMER, 204 + 272 + 104, F32}, {"part 2 end.y", SWIMMER, 204 + 272 + 116, F32},
+    {"part 2 old_mid.x", SWIMMER, 204 + 272 + 120, F32}, {"part 2 old_end.y", SWIMMER, 204 + 272 + 132, F32},
+    {"part 0 end.x", SWIMMER, 204 + 112, F32}, {"part 10 bend", SWIMMER, 204 + 1360 + 100, F32},
+    {"brain state", SWIMMER, 1700, U8}, {"ideal mate colour", SWIMMER, 1704, I32},
+    {"ideal predator colour", SWIMMER, 1708, I32}, {"ideal prey colour", SWIMMER, 1712, I32},
+    {"chosen mate", SWIMMER, 1720, I32}, {"chosen food bit", SWIMMER, 1732, I32},
+    {"mate search index", SWIMMER, 1736, I32}, {"sizing up", SWIMMER, 1740, I32},
+    {"visible neighbours", SWIMMER, 1744, I32}, {"visible neighbour 0", SWIMMER, 1748, I32},
+    {"focus.x", SWIMMER, 1828, F32}, {"focus.y", SWIMMER, 1832, F32},
+    {"food angle", FOOD_BIT, 8, F64}, {"food radius", FOOD_BIT, 16, F64}, {"food colour", FOOD_BIT, 24, U8},
+    {"food x", FOOD_BIT, 28, F32}, {"food y", FOOD_BIT, 32, F32}, {"food alive", FOOD_BIT, 36, I32},
+    {"pond size", POND, 0, F32}, {"pond energy", POND, 4, F32}, {"dab in", POND, 8, U8},
+    {"dab x", POND, 12, F32}, {"dab clock", POND, 20, U8}, {"edge left", POND, 32, F32},
+    {"wall end1.x", POND, 48, F32}, {"wall end2.y", POND, 60, F32}, {"wall normal.x", POND, 64, F32},
+    {"wall length", POND, 72, F64}, {"wall grab ratio", POND, 80, F64}, {"wall grabbed", POND, 88, I32},
+    {"criterion status", STATISTICS, 4, I32}, {"counter", STATISTICS, 36, I32},
+    {"food count sample 1", STATISTICS, 40 + 4, I32}, {"efficiency sample 1", STATISTICS, 8040 + 4, F32},
+    {"birth rate sample 1", STATISTICS, 16040 + 4, F32}, {"total energy sample 1", STATISTICS, 28040 + 4, F32},
+    {"pond energy slot 999", STATISTICS, 24040 + 3996, F32},
+    {"microscope timer", MICROSCOPE, 0, I32}, {"autotracking", MICROSCOPE, 4, U8},
+    {"microscope size", MICROSCOPE, 8, F32}, {"zoom velocity", MICROSCOPE, 12, F32},
+    {"centre.x", MICROSCOPE, 16, F32}, {"focus.y", MICROSCOPE, 28, F32}, {"velocity.x", MICROSCOPE, 32, F32},
+    {"view left", MICROSCOPE, 40, F32}, {"view top", MICROSCOPE, 52, F32},
+};
+
+const double extreme_numbers[] = {-FLT_MAX, -1e7, -4000.5, -1.0, -1e-30, 0.0, 1e-30, 0.5, 1.0, 4000.5, 1e7,
+                                  FLT_MAX, INFINITY, -INFINITY, NAN};
+const int64_t extreme_integers[] = {INT32_MIN, -1, 0, 1, 2, 10, 11, 999, 1000, 1999, 2000, INT32_MAX};
+const int64_t extreme_unsigned[] = {0, 1, 39999, 40000, 40001, UINT32_MAX};
+const int64_t extreme_bytes[] = {0, 1, 7, 8, 127, 128, 255};
+
+size_t record_start(const layout_type& l, record_kind record, int swimmer) {
+    switch (record) {
+    case SWIMMER: return l.swimmer[swimmer];
+    case FOOD_BIT: return l.food[3];
+    case POND: return l.pond;
+    case STATISTICS: return l.stats;
+    case MICROSCOPE: return l.microscope;
+    }
+    return 0;
+}
+
+// Every edit of one field to one extreme value, as a name and the edited file.
+std::vector<std::pair<std::string, bytes>> extreme_edits(const bytes& good, const field_type& field, int swimmer) {
+    std::vector<std::pair<std::string, bytes>> edits;
+    const size_t at = record_start(walk(good), field.record, swimmer) + field.offset;
+    auto edit = [&](const std::string& value, const std::function<void(bytes&)>& write) {
+        bytes f = good;
+        write(f);
+        if (f != good) edits.emplace_back(std::string(field.name) + " = " + value, f);
+    };
+    switch (field.kind) {
+    case F32:
+        for (double v : extreme_numbers) edit(std::to_string(v), [&](bytes& f) { wrf(f, at, float(v)); });
+        break;
+    case F64:
+        for (double v : extreme_numbers)
+            edit(std::to_string(v), [&](bytes& f) {
+                const uint64_t u = std::bit_cast<uint64_t>(v);
+                wr32(f, at, uint32_t(u));
+                wr32(f, at + 4, uint32_t(u >> 32));
+            });
+        edit("DBL_MAX", [&](bytes& f) {
+            const uint64_t u = std::bit_cast<uint64_t>(DBL_MAX);
+            wr32(f, at, uint32_t(u));
+            wr32(f, at + 4, uint32_t(u >> 32));
+        });
+        break;
+    case I32:
+        for (int64_t v : extreme_integers) edit(std::to_string(v), [&](bytes& f) { wr32(f, at, uint32_t(v)); });
+        break;
+    case U32:
+        for (int64_t v : extreme_unsigned) edit(std::to_string(v), [&](bytes& f) { wr32(f, at, uint32_t(v)); });
+        break;
+    case U8:
+        for (int64_t v : extreme_bytes) edit(std::to_string(v), [&](bytes& f) { f[at] = uint8_t(v); });
+        break;
+    }
+    return edits;
+}
+
+// A few thousand ticks are enough for a bad value to spread; the sanitizers
+// slow the tick tenfold, and they are what this run is for.
+constexpr int EXTREME_RUN_TICKS = 2000;
+
+bool inside_the_pond(vector_2D_type p, float margin) {
+    float left, bottom, right, top;
+    get_pond_edges(&left, &bottom, &right, &top);
+    return p.x >= left - margin && p.x <= right + margin && p.y >= bottom - margin && p.y <= top + margin;
+}
+
+class PoolFileExtremes : public PoolFile, public ::testing::WithParamInterface<record_kind> {};
+
+// A field edited to an extreme is refused, or the pond it makes runs on: its
+// next save loads again (and so holds the budget), and everything in it stays
+// in the pond. Run under the sanitizers, no tick may read out of bounds or
+// overflow.
+TEST_P(PoolFileExtremes, EveryAcceptedEditRunsOnAndSavesALoadableFile) {
+    run(400);
+    // A small pond keeps the many runs short; its swimbots and food are real.
+    const bytes good = keep_only(image(), 12, 40);
+    ASSERT_EQ(load(good), FileLoadingStatusOK);
+    const layout_type l = walk(good);
+    const int edited = first_swimmer(l);
+    int accepted = 0;
+    int refused = 0;
+    for (const field_type& field : extreme_fields) {
+        if (field.record != GetParam()) continue;
+        for (const auto& [name, f] : extreme_edits(good, field, edited)) {
+            SCOPED_TRACE(name);
+            if (load(f) != FileLoadingStatusOK) {
+                refused++;
+                continue;
+            }
+            accepted++;
+            run(EXTREME_RUN_TICKS);
+            const bytes later = image();
+            pool_file_info_type info;
+            EXPECT_TRUE(read_pool_file_info_from_buffer(later.data(), later.size(), &info)) << info.reason;
+            for (int s = 0; s < MAX_SWIMMERS; s++) {
+                if (swimmer_record(s)->alive) {
+                    EXPECT_TRUE(inside_the_pond(swimmer_record(s)->position, 50.0f)) << s;
+                }
+            }
+            for (int b = 0; b < number_of_food_bits(); b++)
+                EXPECT_TRUE(inside_the_pond(food_bit_position(b), 0.0f)) << b;
+            ASSERT_FALSE(HasFailure()) << "after " << name;
+        }
+    }
+    EXPECT_GT(accepted, 0);
+    EXPECT_GT(refused, 0);
+    if (std::getenv("TIDEMARL_SHOW_EXTREMES")) std::printf("accepted %d refused %d\n", accepted, refused);
+}
+
+std::string record_name(const ::testing::TestParamInfo<record_kind>& info) {
+    const char* names[] = {"Swimmer", "FoodBit", "Pond", "Statistics", "Microscope"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, PoolFileExtremes,
+                         ::testing::Values(SWIMMER, FOOD_BIT, POND, STATISTICS, MICROSCOPE), record_name);
 
 // ---- Files on disk.
 

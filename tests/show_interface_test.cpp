@@ -182,8 +182,11 @@ TEST_F(ShowInterface, EveryLoadingStatusShowsItsOwnMessageBesideOK)
         {FileLoadingStatusNull, -1},         {FileLoadingStatusOK, -1},
         {FileLoadingStatusCantFindFile, 1},  {FileLoadingStatusWrongVersion, 7},
         {FileLoadingStatusDamaged, 1},       {FileLoadingStatusSaveFailed, 1},
+        {FileLoadingStatusCantRead, 1},      {FileLoadingStatusFolderInUse, 7},
+        {FileLoadingStatusFolderReadOnly, 7},
     };
     std::set<pixel_set> messages;
+    std::set<pixel_set> notes;
     for (const case_type& c : cases) {
         set_interface_file_loading_status(c.status);
         draw_frame();
@@ -192,8 +195,10 @@ TEST_F(ShowInterface, EveryLoadingStatusShowsItsOwnMessageBesideOK)
         EXPECT_EQ(white.empty(), c.message_color != 1) << int(c.status);
         EXPECT_EQ(yellow.empty(), c.message_color != 7) << int(c.status);
         if (c.message_color == 1) messages.insert(white);
+        if (c.message_color == 7) notes.insert(yellow);
     }
-    EXPECT_EQ(messages.size(), 3u);  // three different texts
+    EXPECT_EQ(messages.size(), 4u);  // all different texts
+    EXPECT_EQ(notes.size(), 3u);
 }
 
 TEST_F(ShowInterface, TheFileScreenShowsOnlyItsFramesWhileGrowing)
