@@ -678,7 +678,6 @@ TEST_P(PoolFileExtremes, EveryAcceptedEditRunsOnAndSavesALoadableFile) {
     }
     EXPECT_GT(accepted, 0);
     EXPECT_GT(refused, 0);
-    if (std::getenv("TIDEMARL_SHOW_EXTREMES")) std::printf("accepted %d refused %d\n", accepted, refused);
 }
 
 std::string record_name(const ::testing::TestParamInfo<record_kind>& info) {
