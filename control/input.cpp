@@ -51,6 +51,7 @@ void press_on_pond()
         return;
     }
     if (grab_swimmer(mouse_x, mouse_y)) {
+        switch_swimbot_button(1, mouse_x, mouse_y);
         touch_pond_water(mouse_x, mouse_y, true);
         return;
     }
@@ -242,6 +243,14 @@ void run_release_command(int button)
     case BUTTON_LAST_PAGE: rewind_help_screen(); break;
     case BUTTON_NEXT_PAGE: forward_help_screen(); break;
     case BUTTON_MESSAGE_OK: switch_message_screen(0); break;
+    case BUTTON_SWIMBOT:
+        turn_off_all_interface_screens();
+        switch_swimbot_screen(1);
+        break;
+    case BUTTON_SWIMBOT_CANCEL:
+        switch_swimbot_screen(0);
+        microscope_on();
+        break;
     default: break;
     }
 }
@@ -273,6 +282,7 @@ void turn_off_all_interface_screens()
     switch_file_screen(0);
     switch_stats_screen(0);
     switch_help_screen(0);
+    switch_swimbot_screen(0);
     switch_microscope_screen(0);
     switch_message_screen(0);
 }

@@ -3,11 +3,14 @@
 #include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_help.h"
+#include "display/show_swimbot.h"
 #include "interface/interface.h"
 #include "interface/about.h"
 
 namespace {
 
+// The font's own size; text does not scale with the window yet.
+constexpr float SWIMBOT_SCREEN_TEXT_SCALE = 1.0f;
 constexpr float PANEL_BEVEL = 0.005f;  // interface units, whatever the panel's size
 
 void polyline3(float x1, float y1, float x2, float y2, float x3, float y3)
@@ -264,6 +267,8 @@ void display_swimbot_screen(const interface_type* t)
 {
     const swimbot_screen_type& s = t->swimbot_screen;
     show_panel(19, s.left, s.bottom, s.right, s.top);
+    if (!s.opening_animation_complete) return;
+    display_swimbot_screen_contents(&s, SWIMBOT_SCREEN_TEXT_SCALE);
 }
 
 void display_help_screen(const interface_type* t)
@@ -335,4 +340,5 @@ void display_interface_graphics(const interface_type* t)
     }
     if (t->showing_title) display_title(t);
     if (t->message_screen.on_off_switch) display_message_screen(t);
+    display_swimbot_button_flight(&t->swimbot_button);
 }

@@ -42,7 +42,7 @@ int drawn_parts(const swimmer_type* s) {
 }
 
 int part_color(const swimmer_type* s, int p) {
-    if (s->energy <= 1.0f) return EXHAUSTED_GRAY;
+    if (s->energy <= EXHAUSTED_ENERGY) return EXHAUSTED_GRAY;
     return s->part[p].color;
 }
 
@@ -188,6 +188,14 @@ void display_swimmer_graphics(const swimmer_type* s) {
         display_close_view_swimmer(s);
     else
         display_far_view_swimmer(s);
+}
+
+void display_swimmer_up_close(const swimmer_type* s) {
+    assert(s != nullptr);
+    if (!initialized) initialize_part_vertex_template();
+    // As in the closest of views: tip markers as rings.
+    view_size = 0.0f;
+    display_very_close_view_swimmer(s);
 }
 
 void map_mouse_cursor_to_pond_location(int mouse_x, int mouse_y, float* x, float* y) {

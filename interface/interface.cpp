@@ -17,6 +17,7 @@ interface_type interface_at_start_up()
     i.help_screen.page = 1;
     i.file_screen.loading_status = FileLoadingStatusNull;
     i.file_screen.file_action = FileActionNull;
+    i.swimbot_screen.facts.index = -1;
     return i;
 }
 
@@ -207,6 +208,7 @@ void initialize_swimbot_screen(float w, float h)
     reset_animated_screen(&s, SWIMBOT_SCREEN_RECT);
     size_button(BUTTON_SWIMBOT_CANCEL, w, h, "CANCEL");
     Wexo_set_button_left_bottom(BUTTON_SWIMBOT_CANCEL, s.left + h, s.bottom + 0.7f * h);
+    Wexo_set_button_to_disabled(BUTTON_SWIMBOT_CANCEL);
 }
 
 void initialize_file_screen(float w, float h)
@@ -431,6 +433,8 @@ void reopen_screens(const interface_type& before)
     reopen(&t.view_screen, before.view_screen, BUTTON_VIEW, enable_buttons_of_open_view_screen);
     reopen(&t.mate_screen, before.mate_screen, BUTTON_LOVE, enable_buttons_of_open_mate_screen);
     reopen(&t.stats_screen, before.stats_screen, BUTTON_STATS, enable_buttons_of_open_stats_screen);
+    reopen(&t.swimbot_screen, before.swimbot_screen, BUTTON_SWIMBOT,
+           [] { Wexo_set_button_to_enabled(BUTTON_SWIMBOT_CANCEL); });
     reopen(&t.message_screen, before.message_screen, MAX_BUTTONS,
            [] { Wexo_set_button_to_enabled(BUTTON_MESSAGE_OK); });
 }
@@ -456,6 +460,59 @@ bool advance_opening_animation(Screen* s, const final_rectangle_type& r, uint16_
     s->opening_animation_complete = 1;
     set_rectangle(s, r);
     return true;
+}
+
+// The screen follows the selection. When the selected swimbot dies the
+// selection ends; the screen keeps it as it died: its slot's record is left
+// as it was until a birth reuses it, and a reuse in the very tick of the
+// death leaves the last tick's facts, one tick younger.
+void refresh_swimbot_screen_facts()
+{
+    swimbot_screen_type& s = the_interface.swimbot_screen;
+    static swimmer_facts_type facts;
+    const int selected = selected_swimmer_index();
+    if (valid_swimmer_index(selected) && describe_swimmer(selected, &facts) && facts.alive) {
+        s.facts = facts;
+        s.swimmer_died = 0;
+        return;
+    }
+    if (s.swimmer_died || !valid_swimmer_index(s.facts.index)) return;
+    s.swimmer_died = 1;
+    if (describe_swimmer(s.facts.index, &facts) && !facts.alive) {
+        s.facts = facts;
+    } else {
+        s.facts.age += 1;
+        s.facts.alive = 0;
+    }
+}
+
+// One step of the button's flight from the cursor into the menu row.
+void advance_swimbot_button()
+{
+    swimbot_button_type& b = the_interface.swimbot_button;
+    if (!b.on_off_switch) return;
+    // The button goes with the selection: a death or a new pond ends both.
+    if (!valid_swimmer_index(selected_swimmer_index())) {
+        switch_swimbot_button(0, 0, 0);
+        return;
+    }
+    if (b.animation_complete) return;
+    const double a = b.animation + OPENING_STEP;
+    b.animation = a;
+    const double r = 1.0 - a;
+    b.left = static_cast<float>(a * Wexo_button_left(BUTTON_SWIMBOT) + r * b.from_x);
+    b.bottom = static_cast<float>(a * Wexo_button_bottom(BUTTON_SWIMBOT) + r * b.from_y);
+    b.right = static_cast<float>(a * Wexo_button_right(BUTTON_SWIMBOT) + r * b.from_x);
+    b.top = static_cast<float>(a * Wexo_button_top(BUTTON_SWIMBOT) + r * b.from_y);
+    if (!(a > 1.0)) return;
+    b.animation = 1.0;
+    b.animation_complete = 1;
+    b.left = Wexo_button_left(BUTTON_SWIMBOT);
+    b.bottom = Wexo_button_bottom(BUTTON_SWIMBOT);
+    b.right = Wexo_button_right(BUTTON_SWIMBOT);
+    b.top = Wexo_button_top(BUTTON_SWIMBOT);
+    // While the screen is open its menu button stays away, as the others do.
+    if (!the_interface.swimbot_screen.on_off_switch) Wexo_set_button_to_enabled(BUTTON_SWIMBOT);
 }
 
 void show_help_page_buttons()
@@ -552,26 +609,32 @@ void compute_interface()
     if (advance_opening_animation(&t.stats_screen, STATS_SCREEN_RECT, BUTTON_STATS)) {
         enable_buttons_of_open_stats_screen();
     }
-    // Nothing opens the swimbot screen; it never starts growing.
-    advance_opening_animation(&t.swimbot_screen, SWIMBOT_SCREEN_RECT, BUTTON_SWIMBOT);
+    if (advance_opening_animation(&t.swimbot_screen, SWIMBOT_SCREEN_RECT, BUTTON_SWIMBOT)) {
+        Wexo_set_button_to_enabled(BUTTON_SWIMBOT_CANCEL);
+    }
     if (advance_opening_animation(&t.message_screen, MESSAGE_SCREEN_RECT, BUTTON_VIEW)) {
         Wexo_set_button_to_enabled(BUTTON_MESSAGE_OK);
     }
+    advance_swimbot_button();
+    if (t.swimbot_screen.on_off_switch) refresh_swimbot_screen_facts();
 }
 
 bool interface_screen_opening()
 {
     const interface_type& t = the_interface;
     const auto opening = [](const auto& screen) { return screen.on_off_switch && !screen.opening_animation_complete; };
+    const swimbot_button_type& b = t.swimbot_button;
     return opening(t.file_screen) || opening(t.help_screen) || opening(t.view_screen) ||
-           opening(t.mate_screen) || opening(t.stats_screen) || opening(t.message_screen);
+           opening(t.mate_screen) || opening(t.stats_screen) || opening(t.message_screen) ||
+           opening(t.swimbot_screen) || (b.on_off_switch && !b.animation_complete);
 }
 
 bool any_interface_screen_open()
 {
     const interface_type& t = the_interface;
     return t.file_screen.on_off_switch || t.help_screen.on_off_switch || t.view_screen.on_off_switch ||
-           t.mate_screen.on_off_switch || t.stats_screen.on_off_switch || t.message_screen.on_off_switch;
+           t.mate_screen.on_off_switch || t.stats_screen.on_off_switch || t.message_screen.on_off_switch ||
+           t.swimbot_screen.on_off_switch;
 }
 
 void switch_title(int on) { the_interface.showing_title = on; }
@@ -676,10 +739,41 @@ void switch_message_screen(int on)
     }
 }
 
-void switch_swimbot_button(int on, int, int)
+void switch_swimbot_button(int on, int mouse_x, int mouse_y)
 {
-    if (on) Wexo_set_button_to_enabled(BUTTON_SWIMBOT);
-    else Wexo_set_button_to_disabled(BUTTON_SWIMBOT);
+    swimbot_button_type& b = the_interface.swimbot_button;
+    b.on_off_switch = on;
+    Wexo_set_button_to_disabled(BUTTON_SWIMBOT);
+    if (!on) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!map_cursor(mouse_x, mouse_y, &x, &y)) {
+        x = Wexo_button_left(BUTTON_SWIMBOT);
+        y = Wexo_button_bottom(BUTTON_SWIMBOT);
+    }
+    b.from_x = x;
+    b.from_y = y;
+    b.left = b.right = x;
+    b.bottom = b.top = y;
+    b.animation = 0.0;
+    b.animation_complete = 0;
+}
+
+void switch_swimbot_screen(int on)
+{
+    swimbot_screen_type& s = the_interface.swimbot_screen;
+    s.on_off_switch = on;
+    if (on) {
+        Wexo_set_button_to_disabled(BUTTON_SWIMBOT);
+        start_opening_animation(&s);
+        s.swimmer_died = 0;
+        s.facts.index = -1;
+        refresh_swimbot_screen_facts();
+    } else {
+        Wexo_set_button_to_disabled(BUTTON_SWIMBOT_CANCEL);
+        const swimbot_button_type& b = the_interface.swimbot_button;
+        if (b.on_off_switch && b.animation_complete) Wexo_set_button_to_enabled(BUTTON_SWIMBOT);
+    }
 }
 
 bool help_screen_on() { return the_interface.help_screen.on_off_switch == 1; }

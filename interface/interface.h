@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "persistence/file_status.h"
+#include "swimbots/swimmer_describe.h"
 #include "swimbots/swimmer_record.h"
 
 enum FileAction : int8_t {
@@ -104,7 +105,27 @@ struct view_screen_type {
 };
 
 using message_screen_type = view_screen_type;
-using swimbot_screen_type = view_screen_type;
+
+// The swimbot screen shows the selected swimbot as of the last tick; once it
+// has died, as it was when it died, until the screen is closed.
+struct swimbot_screen_type {
+    double opening_animation;
+    int32_t opening_animation_complete;
+    int32_t on_off_switch;
+    float left, bottom, right, top;
+    int32_t swimmer_died;
+    swimmer_facts_type facts;  // facts.index -1: no swimbot to show
+};
+
+// The Swimbot button's arrival: a rectangle growing from the cursor where a
+// swimbot was picked up into the button's own rectangle.
+struct swimbot_button_type {
+    int32_t on_off_switch;
+    double animation;  // 0..1
+    int32_t animation_complete;
+    float from_x, from_y;  // the cursor, interface frame
+    float left, bottom, right, top;
+};
 
 struct file_screen_type {
     double opening_animation;
@@ -134,6 +155,7 @@ struct interface_type {
     file_screen_type file_screen;
     mate_screen_type mate_screen;
     swimbot_screen_type swimbot_screen;
+    swimbot_button_type swimbot_button;
 };
 
 // Start-up and layout.
@@ -174,8 +196,11 @@ void switch_stats_screen(int on);
 void switch_help_screen(int on);
 void switch_mate_screen(int on);
 void switch_message_screen(int on);
-// Enables or disables the Swimbot button; the position is not used.
+// On: the Swimbot button grows out of the cursor (window pixels) and is
+// enabled once in place. Off: it disappears at once.
 void switch_swimbot_button(int on, int mouse_x, int mouse_y);
+// Opens (growing out of the Swimbot button) or closes the swimbot screen.
+void switch_swimbot_screen(int on);
 
 bool help_screen_on();
 void forward_help_screen();

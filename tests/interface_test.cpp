@@ -284,8 +284,10 @@ TEST_F(Interface, SwitchingScreensTogglesTheirMenuButtons)
     switch_stats_screen(0);
     EXPECT_FALSE(interface_showing_stats());
 
+    // The Swimbot button is enabled only once it has flown into place (the
+    // swimbot screen's tests follow it there); off takes it away at once.
     switch_swimbot_button(1, 0, 0);
-    EXPECT_TRUE(Wexo_button_enabled(54));
+    EXPECT_FALSE(Wexo_button_enabled(54));
     switch_swimbot_button(0, 0, 0);
     EXPECT_FALSE(Wexo_button_enabled(54));
 

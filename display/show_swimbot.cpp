@@ -1,0 +1,252 @@
+// The swimbot screen: a picture of the body at a fixed scale in its own
+// colours, its facts in words, and its genome as a grid of cells.
+#include "display/show_swimbot.h"
+
+#include <cstdio>
+
+#include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/show_interface.h"
+#include "display/show_swimmers.h"
+#include "swimbots/genetics.h"
+
+namespace {
+
+constexpr int WHITE = 1;
+constexpr int BLACK = 0;
+constexpr int YELLOW = 7;
+constexpr int WATER = 27;
+constexpr int DARK_GRAY = 17;
+constexpr int BUTTON_GRAY = 18;
+constexpr int LIGHT_GRAY = 20;
+constexpr int FIRST_RAMP_GRAY = 44;
+constexpr int LAST_RAMP_GRAY = 255;
+
+// Layout, in pixels at text scale 1 (the font's glyphs are 9 pixels tall).
+constexpr float PAD = 12.0f;
+constexpr float TITLE_Y = 20.0f;
+constexpr float DEATH_X = 210.0f;
+constexpr float BOX_TOP = 30.0f;
+constexpr float BOX = 150.0f;
+constexpr float FACTS_X = PAD + BOX + 16.0f;
+constexpr float VALUES_X = FACTS_X + 95.0f;
+constexpr float FACTS_Y = 44.0f;
+constexpr float LINE = 16.0f;
+constexpr float SWATCH = 9.0f;
+constexpr float GENOME_LABEL_Y = 200.0f;
+constexpr float GENOME_TOP = 205.0f;
+constexpr float CELL = 9.0f;
+constexpr float CELL_STEP = 10.0f;
+constexpr int CELLS_PER_COLUMN = 4;
+constexpr float GROUP_GAP = 5.0f;
+constexpr float MARK_GAP = 3.0f;
+constexpr float MARK = 4.0f;
+constexpr float LEGEND_GAP = 14.0f;
+
+// Pixels per pond unit of the body's picture, unless the body is too long
+// to fit in the box at that scale.
+constexpr float BODY_SCALE = 4.0f;
+// Beyond its parts' lengths a body reaches out by its parts' bevelled ends
+// and thickness and by its proboscis.
+constexpr float BODY_REACH = 2.0f * (MAX_SWIMMER_PART_THICKNESS + 10.0f);
+
+// Maps the layout's pixels (from the panel's top-left corner, y down) into
+// the interface frame.
+struct layout_type {
+    float left, top;        // the panel's corner, interface frame
+    float unit_x, unit_y;   // one layout pixel, interface frame
+    float scale;
+    int window_width, window_height;
+    float x(float px) const { return left + px * unit_x; }
+    float y(float py) const { return top - py * unit_y; }
+};
+
+void text_at(const layout_type& l, float px, float py, const char* text)
+{
+    cmov2(l.x(px), l.y(py));
+    charstr(text);
+}
+
+void box_at(const layout_type& l, float px, float py, float width, float height)
+{
+    rectf(l.x(px), l.y(py + height), l.x(px + width), l.y(py));
+}
+
+// The extent of the body's part ends, the anchor included.
+void body_bounds(const swimmer_type& body, int parts, float* cx, float* cy)
+{
+    float x0 = body.part[0].end.x, x1 = x0, y0 = body.part[0].end.y, y1 = y0;
+    for (int p = 1; p <= parts; p++) {
+        const vector_2D_type& e = body.part[p].end;
+        if (e.x < x0) x0 = e.x;
+        if (e.x > x1) x1 = e.x;
+        if (e.y < y0) y0 = e.y;
+        if (e.y > y1) y1 = e.y;
+    }
+    *cx = 0.5f * (x0 + x1);
+    *cy = 0.5f * (y0 + y1);
+}
+
+// A body-centred mapping with square pixels: the library scales both axes
+// by the client height, so a view as wide as it is high keeps them square.
+void display_body(const layout_type& l, const swimmer_facts_type& facts)
+{
+    const float box = BOX * l.scale;
+    const float fit = (box - 4.0f) / (facts.body.sum_lengths + BODY_REACH);
+    const float pixels_per_unit = fit < BODY_SCALE * l.scale ? fit : BODY_SCALE * l.scale;
+    if (!(pixels_per_unit > 0.0f) || l.window_height <= 0) return;
+    float cx = 0.0f;
+    float cy = 0.0f;
+    body_bounds(facts.body, facts.num_parts, &cx, &cy);
+    // The box's centre in window pixels.
+    const float centre_x = (l.x(PAD) + 0.5f * box * l.unit_x) * static_cast<float>(l.window_width);
+    const float centre_y = static_cast<float>(l.window_height) * (1.0f - (l.y(BOX_TOP) - 0.5f * box * l.unit_y));
+    const double side = static_cast<double>(l.window_height) / pixels_per_unit;
+    const double left = cx - centre_x / pixels_per_unit;
+    const double bottom = cy - (static_cast<float>(l.window_height) - centre_y) / pixels_per_unit;
+    pushmatrix();
+    ortho2(left, left + side, bottom, bottom + side);
+    display_swimmer_up_close(&facts.body);
+    popmatrix();
+}
+
+void fact_line(const layout_type& l, int line, const char* label, const char* value)
+{
+    color(BLACK);
+    text_at(l, FACTS_X * l.scale, (FACTS_Y + line * LINE) * l.scale, label);
+    color(WHITE);
+    text_at(l, VALUES_X * l.scale, (FACTS_Y + line * LINE) * l.scale, value);
+}
+
+void display_facts(const layout_type& l, const swimbot_screen_type& s)
+{
+    const swimmer_facts_type& f = s.facts;
+    char value[64];
+    std::snprintf(value, sizeof value, "%u ticks", f.age);
+    fact_line(l, 0, "age", value);
+    std::snprintf(value, sizeof value, f.energy <= EXHAUSTED_ENERGY ? "%.1f, exhausted" : "%.1f",
+                  static_cast<double>(f.energy));
+    fact_line(l, 1, "energy", value);
+    std::snprintf(value, sizeof value, "%d", f.num_parts);
+    fact_line(l, 2, "parts", value);
+    std::snprintf(value, sizeof value, f.num_food_bits_eaten == 1 ? "%d bit" : "%d bits", f.num_food_bits_eaten);
+    fact_line(l, 3, "food eaten", value);
+    std::snprintf(value, sizeof value, "%d as pursuer", f.num_offspring_as_pursuer);
+    fact_line(l, 4, "offspring", value);
+    std::snprintf(value, sizeof value, "%d as pursued", f.num_offspring_as_pursued);
+    fact_line(l, 5, "", value);
+    fact_line(l, 6, "doing", s.swimmer_died ? "nothing now" : brain_state_words(f.brain_state));
+    fact_line(l, 7, "colour", part_color_name(f.dominant_color));
+    // A swatch of the dominant colour after its name.
+    color(f.dominant_color >= RED_PART_COLOR && f.dominant_color <= VIOLET_PART_COLOR ? f.dominant_color : BLACK);
+    const float x = (VALUES_X + 70.0f) * l.scale;
+    const float y = (FACTS_Y + 7 * LINE - SWATCH) * l.scale;
+    box_at(l, x, y, SWATCH * l.scale, SWATCH * l.scale);
+}
+
+// Each group of genes is a block of columns four cells high: the body-wide
+// genes, the ten part blocks, the silent genes, with gaps between them; the
+// blocks of the parts the body has are numbered in their colour and
+// underlined.
+float display_genome(const layout_type& l, const swimmer_facts_type& f)
+{
+    const float k = l.scale;
+    float x = PAD;
+    for (int group = 0; group < NUM_GENE_GROUPS; group++) {
+        int first = 0;
+        int count = 0;
+        gene_group_span(group, &first, &count);
+        const int columns = (count + CELLS_PER_COLUMN - 1) / CELLS_PER_COLUMN;
+        for (int i = 0; i < count; i++) {
+            color(gene_cell_color(f.gene[first + i]));
+            const float cx = x + static_cast<float>(i / CELLS_PER_COLUMN) * CELL_STEP;
+            const float cy = GENOME_TOP + static_cast<float>(i % CELLS_PER_COLUMN) * CELL_STEP;
+            box_at(l, cx * k, cy * k, CELL * k, CELL * k);
+        }
+        const float width = static_cast<float>(columns) * CELL_STEP - (CELL_STEP - CELL);
+        const bool part_block = group >= 1 && group <= MAX_SWIMMER_PARTS;
+        if (part_block) {
+            const bool expressed = group <= f.num_parts;
+            const int part_color = f.body.part[group].color;
+            const bool colored = expressed && part_color >= RED_PART_COLOR && part_color <= VIOLET_PART_COLOR;
+            char number[4];
+            std::snprintf(number, sizeof number, "%d", group);
+            color(expressed ? (colored ? part_color : WHITE) : DARK_GRAY);
+            text_at(l, x * k, GENOME_LABEL_Y * k, number);
+            if (expressed) {
+                const float mark_y = GENOME_TOP + CELLS_PER_COLUMN * CELL_STEP + MARK_GAP;
+                box_at(l, x * k, mark_y * k, width * k, MARK * k);
+            }
+        }
+        x += width + GROUP_GAP;
+    }
+    return x;
+}
+
+void display_legend(const layout_type& l, float x)
+{
+    static const char* const lines[4] = {"genes, brighter", "is higher: body", "first, parts 1-10,", "silent last"};
+    color(BLACK);
+    for (int i = 0; i < 4; i++) {
+        text_at(l, (x + LEGEND_GAP) * l.scale, (GENOME_LABEL_Y + i * LINE) * l.scale, lines[i]);
+    }
+}
+
+}  // namespace
+
+int gene_cell_color(int gene_value)
+{
+    if (gene_value < 0) gene_value = 0;
+    if (gene_value > 255) gene_value = 255;
+    return FIRST_RAMP_GRAY + gene_value * (LAST_RAMP_GRAY - FIRST_RAMP_GRAY) / 255;
+}
+
+void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_scale)
+{
+    layout_type l;
+    get_graphics_window_size(&l.window_width, &l.window_height);
+    if (l.window_width <= 0 || l.window_height <= 0 || !(text_scale > 0.0f)) return;
+    l.left = s->left;
+    l.top = s->top;
+    l.scale = text_scale;
+    l.unit_x = 1.0f / static_cast<float>(l.window_width);
+    l.unit_y = 1.0f / static_cast<float>(l.window_height);
+    linewidth(1);
+    char_size(0.015);
+
+    const swimmer_facts_type& f = s->facts;
+    if (!valid_swimmer_index(f.index)) {
+        color(WHITE);
+        text_at(l, PAD * text_scale, TITLE_Y * text_scale, "No swimbot is selected.");
+        return;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "Swimbot in slot %d", f.index);
+    color(WHITE);
+    text_at(l, PAD * text_scale, TITLE_Y * text_scale, text);
+    if (s->swimmer_died) {
+        std::snprintf(text, sizeof text, "died at %u ticks old", f.age);
+        color(YELLOW);
+        text_at(l, DEATH_X * text_scale, TITLE_Y * text_scale, text);
+    }
+
+    // The body on a patch of pond water, in a sunken frame.
+    color(WATER);
+    box_at(l, PAD * text_scale, BOX_TOP * text_scale, BOX * text_scale, BOX * text_scale);
+    display_body(l, f);
+    show_panel_inset(l.x(PAD * text_scale), l.y((BOX_TOP + BOX) * text_scale), l.x((PAD + BOX) * text_scale),
+                     l.y(BOX_TOP * text_scale));
+
+    display_facts(l, *s);
+    display_legend(l, display_genome(l, f));
+    linewidth(1);
+}
+
+void display_swimbot_button_flight(const swimbot_button_type* b)
+{
+    if (!b->on_off_switch || b->animation_complete) return;
+    color(BUTTON_GRAY);
+    rectf(b->left, b->bottom, b->right, b->top);
+    color(LIGHT_GRAY);
+    linewidth(1);
+    rect(b->left, b->bottom, b->right, b->top);
+}
