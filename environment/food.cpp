@@ -26,6 +26,116 @@ food_type food = {0, 0, NO_FOOD_BIT, {}};
 rectangle_type pond_edge;
 vector_2D_type grabbed_food_location;
 
+// The search's index: the living bits by square cells over the pond and a
+// margin around it, in index order within a cell, plus a list of those
+// beyond it. Rebuilt at the first search after the food has changed, which
+// is far rarer than searching.
+constexpr double GRID_LOW = -5000.0;
+constexpr double GRID_CELL = 250.0;
+constexpr int GRID_SIDE = 40;
+constexpr int GRID_CELLS = GRID_SIDE * GRID_SIDE;
+
+struct food_grid_type {
+    bool stale;
+    int cell_start[GRID_CELLS + 1];  // cell c's bits are bit_in_cell[cell_start[c]] up to cell_start[c + 1]
+    int bit_in_cell[MAX_FOOD_BITS];
+    int num_outside;
+    int outside[MAX_FOOD_BITS];
+};
+
+food_grid_type grid = {true, {}, {}, 0, {}};
+
+// Every change of the bits' number, liveness or places goes through here.
+void food_changed() {
+    grid.stale = true;
+}
+
+// The grid column or row of a coordinate, or -1 beyond the grid (NaN too).
+int grid_line(float coordinate) {
+    const double line = std::floor((static_cast<double>(coordinate) - GRID_LOW) / GRID_CELL);
+    return (line >= 0.0 && line < GRID_SIDE) ? static_cast<int>(line) : -1;
+}
+
+int grid_cell_of(const vector_2D_type& position) {
+    const int column = grid_line(position.x);
+    const int row = grid_line(position.y);
+    return (column < 0 || row < 0) ? -1 : row * GRID_SIDE + column;
+}
+
+void rebuild_grid() {
+    int cell_of_bit[MAX_FOOD_BITS];
+    int count[GRID_CELLS] = {};
+    grid.num_outside = 0;
+    for (int i = 0; i < food.num_bits; i++) {
+        cell_of_bit[i] = -1;
+        if (food.bit[i].alive == 0) continue;
+        const vector_2D_type& position = food.bit[i].position;
+        const int cell = grid_cell_of(position);
+        if (cell >= 0) {
+            cell_of_bit[i] = cell;
+            count[cell]++;
+        } else if (std::isfinite(position.x) && std::isfinite(position.y)) {
+            grid.outside[grid.num_outside++] = i;
+        }  // a bit with no finite place is never nearer than anything
+    }
+    grid.cell_start[0] = 0;
+    for (int c = 0; c < GRID_CELLS; c++) {
+        grid.cell_start[c + 1] = grid.cell_start[c] + count[c];
+        count[c] = grid.cell_start[c];
+    }
+    for (int i = 0; i < food.num_bits; i++) {
+        if (cell_of_bit[i] >= 0) grid.bit_in_cell[count[cell_of_bit[i]]++] = i;
+    }
+    grid.stale = false;
+}
+
+// The best bit so far, by squared distance and then by index: the bit that
+// the plain scan in index order with a strict comparison would end on.
+struct food_search_type {
+    const vector_2D_type* position;
+    vector_2D_type* food_position;
+    double best;
+    int result;
+};
+
+void consider_bit(food_search_type* search, int i) {
+    const food_bit_type* bit = &food.bit[i];
+    const double d = Wexo_distance_squared_2D(*search->position, bit->position);
+    const bool better = d < search->best || (d == search->best && search->result >= 0 && i < search->result);
+    if (better && !obscured_by_pond_obstacle(search->position, &bit->position)) {
+        search->best = d;
+        search->result = i;
+        *search->food_position = bit->position;
+    }
+}
+
+void consider_cell(food_search_type* search, int column, int row) {
+    if (column < 0 || column >= GRID_SIDE || row < 0 || row >= GRID_SIDE) return;
+    const int cell = row * GRID_SIDE + column;
+    for (int k = grid.cell_start[cell]; k < grid.cell_start[cell + 1]; k++) {
+        consider_bit(search, grid.bit_in_cell[k]);
+    }
+}
+
+// Every living bit in index order, for a searcher beyond the grid.
+int nearest_by_scan(const vector_2D_type* position, vector_2D_type* food_position) {
+    double best = SEARCH_REACH_SQUARED;
+    int result = -1;
+    for (int i = 0; i < food.num_bits; i++) {
+        const food_bit_type* bit = &food.bit[i];
+        if (bit->alive == 0) {
+            continue;
+        }
+        const double d = Wexo_distance_squared_2D(*position, bit->position);
+        if (d < best && !obscured_by_pond_obstacle(position, &bit->position)) {
+            best = d;
+            result = i;
+            *food_position = bit->position;
+        }
+    }
+    return result;
+}
+
 bool holding_a_bit() {
     return food.grabbed_food_bit != NO_FOOD_BIT;
 }
@@ -131,6 +241,7 @@ void initialize_food_pond_world() {
 }
 
 void initialize_food() {
+    food_changed();
     food.grabbed_food_bit = NO_FOOD_BIT;
     for (int i = 0; i < MAX_FOOD_BITS; i++) {
         food.bit[i].alive = 0;
@@ -151,6 +262,7 @@ void compute_food() {
     if (food.clock > BUDDING_PERIOD) {
         food.clock = 0;
         if (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > FOOD_BIT_ENERGY) {
+            food_changed();
             bud_food_bit();
         }
     }
@@ -161,21 +273,34 @@ void show_food() {
 }
 
 int nearest_non_obscured_food_bit(const vector_2D_type* position, vector_2D_type* food_position) {
-    double best = SEARCH_REACH_SQUARED;
-    int result = -1;
-    for (int i = 0; i < food.num_bits; i++) {
-        const food_bit_type* bit = &food.bit[i];
-        if (bit->alive == 0) {
-            continue;
-        }
-        const double d = Wexo_distance_squared_2D(*position, bit->position);
-        if (d < best && !obscured_by_pond_obstacle(position, &bit->position)) {
-            best = d;
-            result = i;
-            *food_position = bit->position;
+    const int column = grid_line(position->x);
+    const int row = grid_line(position->y);
+    if (column < 0 || row < 0) {
+        return nearest_by_scan(position, food_position);
+    }
+    if (grid.stale) {
+        rebuild_grid();
+    }
+    food_search_type search = {position, food_position, SEARCH_REACH_SQUARED, -1};
+    for (int k = 0; k < grid.num_outside; k++) {
+        consider_bit(&search, grid.outside[k]);
+    }
+    // Rings of cells around the searcher's, until a ring lies farther than
+    // the best bit (ties included). Every bit of ring r is at least r - 1
+    // cells away; the unit taken off covers the rounding of the cell lines.
+    for (int r = 0; r < GRID_SIDE; r++) {
+        const double reach = (r - 1) * GRID_CELL - 1.0;
+        if (reach > 0.0 && reach * reach > search.best) break;
+        for (int y = row - r; y <= row + r; y++) {
+            if (y == row - r || y == row + r) {
+                for (int x = column - r; x <= column + r; x++) consider_cell(&search, x, y);
+            } else {
+                consider_cell(&search, column - r, y);
+                consider_cell(&search, column + r, y);
+            }
         }
     }
-    return result;
+    return search.result;
 }
 
 bool food_bit_is_alive(int index) {
@@ -202,6 +327,7 @@ void kill_food_bit(int index) {
     if (index < 0 || index >= food.num_bits || food.bit[index].alive == 0) {
         return;
     }
+    food_changed();
     const int last = food.num_bits - 1;
     if (food.grabbed_food_bit == static_cast<uint32_t>(index)) {
         food.grabbed_food_bit = NO_FOOD_BIT;
@@ -245,6 +371,7 @@ int move_grabbed_food(int mouse_x, int mouse_y) {
     if (!holding_a_bit() || food.grabbed_food_bit >= static_cast<uint32_t>(food.num_bits)) {
         return 0;
     }
+    food_changed();
     grabbed_food_location = mouse_in_food_space(mouse_x, mouse_y);
     food.bit[food.grabbed_food_bit].position = grabbed_food_location;
     return 1;
@@ -257,6 +384,7 @@ bool release_grabbed_food() {
     // Nothing swims beyond the edges: a bit let go out there would hold its
     // energy for good, so it drops at the edge the mouse went past.
     if (food.grabbed_food_bit < static_cast<uint32_t>(food.num_bits)) {
+        food_changed();
         keep_within_edges(&food.bit[food.grabbed_food_bit].position);
     }
     food.grabbed_food_bit = NO_FOOD_BIT;
@@ -279,10 +407,12 @@ void set_food_data(int index, const food_bit_type* in) {
     if (!valid_food_index(index)) {
         return;
     }
+    food_changed();
     copy_carried_fields(&food.bit[index], in);
 }
 
 void set_food_bit_count(int count) {
+    food_changed();
     food.num_bits = count < 0 ? 0 : (count > MAX_FOOD_BITS ? MAX_FOOD_BITS : count);
     // A hold on a slot the loaded pond no longer fills would point at a dead bit.
     if (holding_a_bit() && food.grabbed_food_bit >= static_cast<uint32_t>(food.num_bits)) {

@@ -231,6 +231,7 @@ TEST_F(FoodTest, SearchFindsTheNearestVisibleBitWithinReach) {
     };
     const search_case cases[] = {
         {{{0, 30}, {30, 0}, {0, -30}}, 0, "equal distances: lowest index"},
+        {{{0, -300}, {0, 300}}, 0, "equal distances far apart: still the lowest index"},
         {{{100, 0}, {0, 300}}, 1, "the closer bit is behind the wall"},
         {{{100, 0}}, -1, "only a bit behind the wall"},
         {{{-2829, 0}, {0, -2828}}, 1, "2829 is out of reach, 2828 in"},
@@ -246,6 +247,72 @@ TEST_F(FoodTest, SearchFindsTheNearestVisibleBitWithinReach) {
             EXPECT_EQ(found.y, food_bit_position(index).y) << c.what;
         } else {
             EXPECT_EQ(found.x, -1.0f) << c.what;  // left alone
+        }
+    }
+}
+
+// The plain scan in index order with a strict comparison: what the search
+// must return, however it finds it.
+int nearest_by_plain_scan(const vector_2D_type& position, vector_2D_type* found) {
+    const food_type* food = food_record();
+    double best = 8000000.0;
+    int result = -1;
+    for (int i = 0; i < food->num_bits; i++) {
+        const vector_2D_type& bit = food->bit[i].position;
+        const double dx = static_cast<double>(position.x) - bit.x;
+        const double dy = static_cast<double>(position.y) - bit.y;
+        const double d = dx * dx + dy * dy;
+        if (food->bit[i].alive && d < best && !obscured_by_pond_obstacle(&position, &bit)) {
+            best = d;
+            result = i;
+            *found = bit;
+        }
+    }
+    return result;
+}
+
+float random_between(float low, float high) {
+    return low + (high - low) * Wexo_random();
+}
+
+TEST_F(FoodTest, SearchEndsOnTheBitThePlainScanWould) {
+    // Clusters (with shared places, so ties), sparse ponds, bits beyond the
+    // pond, searchers everywhere, and changes between searches.
+    for (int pond = 0; pond < 40; pond++) {
+        const float wall_x = random_between(-3000.0f, 3000.0f);
+        wall_at({wall_x, random_between(-4000.0f, 0.0f)}, {wall_x + random_between(-500.0f, 500.0f), 3000.0f});
+        const int n = pond % 4 == 0 ? 20 : 1500;
+        for (int i = 0; i < n; i++) {
+            food_bit_type bit = {};
+            bit.alive = 1;
+            if (i % 7 == 3) {
+                bit.position = food_bit_position(i - 1);  // the same place as another bit
+            } else if (i % 50 == 0) {
+                bit.position = {random_between(-6500.0f, 6500.0f), random_between(4000.0f, 6500.0f)};
+            } else {
+                bit.position = {random_between(-4000.0f, 4000.0f), random_between(-4000.0f, 4000.0f)};
+            }
+            set_food_data(i, &bit);
+        }
+        set_food_bit_count(n);
+        for (int search = 0; search < 200; search++) {
+            vector_2D_type position = {random_between(-4300.0f, 4300.0f), random_between(-4300.0f, 4300.0f)};
+            if (search % 10 == 0) position = food_bit_position(search % n);  // right on a bit
+            if (search % 25 == 0) position.y = random_between(4900.0f, 5100.0f);  // the margin's edge
+            vector_2D_type want = {-1.0f, -1.0f};
+            vector_2D_type got = {-1.0f, -1.0f};
+            const int expected = nearest_by_plain_scan(position, &want);
+            ASSERT_EQ(nearest_non_obscured_food_bit(&position, &got), expected)
+                << "pond " << pond << " at " << position.x << ", " << position.y;
+            ASSERT_EQ(got.x, want.x);
+            ASSERT_EQ(got.y, want.y);
+            if (search % 20 == 0) kill_food_bit(static_cast<int>(Wexo_random() * number_of_food_bits()));
+            if (search % 20 == 10) {
+                food_bit_type moved = {};
+                moved.alive = 1;
+                moved.position = {random_between(-4000.0f, 4000.0f), random_between(-4000.0f, 4000.0f)};
+                set_food_data(static_cast<int>(Wexo_random() * number_of_food_bits()), &moved);
+            }
         }
     }
 }
