@@ -57,6 +57,15 @@ bad_cases=(
     "--info some.tdm --ticks 5"
     "--frobnicate"
     "stray"
+    "--seed +5"
+    "--ticks 0x10"
+    "--report 1e3"
+    "--size 0x0"
+    "--size +600x500"
+    "--view 0x1p3,0,100"
+    "--view 0,0,0"
+    "--view inf,0,100"
+    "--view +1,0,100"
 )
 for args in "${bad_cases[@]}"; do
     rm -rf bad && mkdir bad && cd bad || exit 1
@@ -68,6 +77,11 @@ for args in "${bad_cases[@]}"; do
     [ "$(wc -l <err.txt)" -eq 1 ] || fail "'$args' did not give exactly one line of error: $(cat err.txt)"
     [ ! -s out.txt ] || fail "'$args' wrote to stdout"
     [ -z "$(ls -A bad)" ] || fail "'$args' wrote files: $(ls -A bad)"
+done
+# Values the shell would split: a leading blank is no number either.
+for value in " 5" "5 " ""; do
+    "$SIM" --seed "$value" --ticks 1 >/dev/null 2>&1
+    [ $? -eq 2 ] || fail "--seed '$value' was taken"
 done
 
 "$SIM" --help >help.txt || fail "--help failed"
@@ -137,6 +151,55 @@ timeout 20 "$SIM" --load fifo.tdm --ticks 1 --quiet 2>/dev/null
     fail "--save onto a device: $(cat dev_err.txt)"
 "$SIM" --seed 5 --stress 300 --ticks 10 --save stress.tdm --quiet || fail "--stress --save failed"
 "$SIM" --info stress.tdm | grep -q "damaged: the world holds" || fail "a stress pond was not refused"
+
+# Outputs are checked before the first tick; the --load file is no output.
+"$SIM" --load p.tdm --csv p.tdm --ticks 10 --quiet 2>/dev/null
+[ $? -eq 2 ] && "$SIM" --info p.tdm >/dev/null || fail "--csv onto the --load file was not refused"
+for output in "--csv no_such/x.csv" "--save no_such/x.tdm" "--snapshot no_such/x.png" "--save ." \
+    "--snapshot-every 10 --snapshot-dir p.tdm"; do
+    # shellcheck disable=SC2086
+    timeout 20 "$SIM" --seed 1 --ticks 100000000 $output --quiet 2>/dev/null
+    [ $? -eq 1 ] || fail "'$output' was not refused before the run"
+done
+# A write that fails mid-run (here the file size limit, as a full disk would)
+# ends the run with status 1 and leaves only whole rows.
+(ulimit -f 4; "$SIM" --seed 1 --ticks 100000 --csv limited.csv --quiet 2>limit_err.txt)
+[ $? -eq 1 ] && grep -q "could not write to 'limited.csv' at tick" limit_err.txt || fail "a failed CSV write: $(cat limit_err.txt)"
+[ "$(tail -c 1 limited.csv | od -An -c | tr -d ' ')" = '\n' ] && awk -F, 'NF != 9 { exit 1 }' limited.csv ||
+    fail "the CSV was cut inside a row"
+"$SIM" --help >/dev/full 2>/dev/null
+[ $? -eq 1 ] || fail "a failed write to standard output gave status 0"
+# A pond whose one swimbot is about to die of old age: the report and the
+# summary say that the pond is empty.
+python3 - p.tdm last.tdm <<'PY'
+import struct, sys
+f = open(sys.argv[1], "rb").read()
+at, first = 16, None
+for s in range(1000):
+    if struct.unpack_from("<i", f, at)[0]:
+        if first is None: first = at + 4
+        at += 1844
+    else:
+        at += 4
+food_count = at
+at += 4
+for b in range(2000):
+    at += 44 if struct.unpack_from("<i", f, at)[0] else 4
+tail = f[at:]
+one = bytearray(f[first:first + 1840])
+struct.pack_into("<I", one, 0, 39995)
+energy = struct.unpack_from("<f", one, 48)[0]
+out = bytearray(f[:16])
+struct.pack_into("<i", out, 12, 1)
+out += struct.pack("<i", 1) + one + struct.pack("<i", 0) * 999
+out += struct.pack("<i", 0) * 2001
+tail = bytearray(tail)
+struct.pack_into("<f", tail, 4, 70000.0 - energy)
+open(sys.argv[2], "wb").write(out + tail)
+PY
+"$SIM" --load last.tdm --ticks 100 >last.txt || fail "the last swimbot's pond did not run: $(cat last.txt)"
+grep -q '^tick [0-9]*: the last swimbot died; the pond is empty$' last.txt && grep -q '^the pond is empty' last.txt ||
+    fail "the end of the population was not said: $(cat last.txt)"
 
 # ---- Pictures ----
 "$SIM" --seed 2 --ticks 50 --snapshot s.png --size 320x240 --quiet || fail "--snapshot failed"

@@ -34,10 +34,49 @@ bool fail(char* error, int error_size, const char* format, const char* a = "", c
     return false;
 }
 
+// Plain decimal only: an optional minus and digits, and for a fraction a
+// point and an exponent. strtoll and strtof would also take leading blanks,
+// a plus sign, hexadecimal, "inf" and "nan".
+bool plain_decimal(const char* text, bool fraction)
+{
+    const char* p = text;
+    if (*p == '-') {
+        p++;
+    }
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') {
+        p++;
+        digits++;
+    }
+    if (fraction && *p == '.') {
+        p++;
+        while (*p >= '0' && *p <= '9') {
+            p++;
+            digits++;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (fraction && (*p == 'e' || *p == 'E')) {
+        p++;
+        if (*p == '-' || *p == '+') {
+            p++;
+        }
+        if (!(*p >= '0' && *p <= '9')) {
+            return false;
+        }
+        while (*p >= '0' && *p <= '9') {
+            p++;
+        }
+    }
+    return *p == '\0';
+}
+
 // A whole decimal number in [low, high], nothing else on the argument.
 bool parse_integer(const char* text, long long low, long long high, long long* out)
 {
-    if (text == nullptr || *text == '\0') {
+    if (text == nullptr || !plain_decimal(text, false)) {
         return false;
     }
     errno = 0;
@@ -52,7 +91,7 @@ bool parse_integer(const char* text, long long low, long long high, long long* o
 
 bool parse_float(const char* text, float* out)
 {
-    if (text == nullptr || *text == '\0') {
+    if (text == nullptr || !plain_decimal(text, true)) {
         return false;
     }
     char* end = nullptr;

@@ -1,5 +1,6 @@
 // tidemarl-sim: a pond without a window, run through the driver's own
 // start-up and tick, for experiments, teaching, tests and benchmarks.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "swimbots/swimmers.h"
 #include "tools/describe_output.h"
 #include "tools/font_sheet.h"
+#include "tools/output_files.h"
 #include "tools/plot.h"
 #include "tools/png_output.h"
 #include "tools/sim_options.h"
@@ -80,21 +82,25 @@ int print_file_info(const char* name)
     return EXIT_DONE;
 }
 
-void write_csv_header(std::FILE* csv)
+bool write_csv_header(row_file_type* csv)
 {
-    std::fputs("tick,food_count,swimbot_count,mean_efficiency,food_energy,mean_offspring,"
-               "swimbot_energy,pond_energy,total_energy\n",
-               csv);
+    static const char header[] = "tick,food_count,swimbot_count,mean_efficiency,food_energy,mean_offspring,"
+                                 "swimbot_energy,pond_energy,total_energy\n";
+    return write_row(csv, header, sizeof header - 1);
 }
 
 // Nine significant digits give every float back exactly.
-void write_csv_row(std::FILE* csv, const statistics_sample_type* sample)
+bool write_csv_row(row_file_type* csv, const statistics_sample_type* sample)
 {
-    std::fprintf(csv, "%u,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", sample->tick,
-                 static_cast<int>(sample->food_count), static_cast<int>(sample->swimmer_count),
-                 static_cast<double>(sample->energy_efficiency), static_cast<double>(sample->food_energy),
-                 static_cast<double>(sample->birth_rate), static_cast<double>(sample->swimmer_energy),
-                 static_cast<double>(sample->pond_energy), static_cast<double>(sample->total_energy));
+    char row[256];
+    const int length = std::snprintf(row, sizeof row, "%u,%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", sample->tick,
+                                     static_cast<int>(sample->food_count), static_cast<int>(sample->swimmer_count),
+                                     static_cast<double>(sample->energy_efficiency),
+                                     static_cast<double>(sample->food_energy), static_cast<double>(sample->birth_rate),
+                                     static_cast<double>(sample->swimmer_energy),
+                                     static_cast<double>(sample->pond_energy),
+                                     static_cast<double>(sample->total_energy));
+    return length > 0 && static_cast<size_t>(length) < sizeof row && write_row(csv, row, static_cast<size_t>(length));
 }
 
 void print_report_line()
@@ -115,6 +121,9 @@ void print_summary(uint32_t ticks_run)
                 static_cast<unsigned long long>(census.births), static_cast<unsigned long long>(census.deaths),
                 static_cast<double>(get_average_num_offspring()), static_cast<double>(pond_energy_level()),
                 criterion_name(attraction_criterion()));
+    if (get_swimmer_count() == 0) {
+        std::printf("the pond is empty: no swimbot is alive\n");
+    }
 }
 
 void show_progress(uint32_t done, uint32_t total)
@@ -225,6 +234,13 @@ int run(const sim_options_type* options)
     window.present = nullptr;
     window.user = nullptr;
 
+    // Every output is checked before the first tick, so a long run does not
+    // fail at its end.
+    const int unusable = check_output_paths(options);
+    if (unusable != 0) {
+        return unusable;
+    }
+
     control_options_type control_options = default_control_options();
     const int seed = options->seed_given ? options->seed : seed_of_clock(control_options.seed_clock);
     control_options.seed_clock = seed_clock_of(seed);
@@ -256,15 +272,21 @@ int run(const sim_options_type* options)
         set_attraction_criterion(options->criterion);
     }
 
-    std::FILE* csv = nullptr;
+    static row_file_type csv_file;
+    row_file_type* csv = nullptr;
     if (options->csv_file) {
-        csv = std::fopen(options->csv_file, "w");
-        if (csv == nullptr) {
-            std::fprintf(stderr, "tidemarl-sim: cannot create '%s'\n", options->csv_file);
+        if (!open_row_file(&csv_file, options->csv_file)) {
             terminate();
             return EXIT_FILE_FAILED;
         }
-        write_csv_header(csv);
+        if (!write_csv_header(&csv_file)) {
+            std::fprintf(stderr, "tidemarl-sim: cannot write '%s': %s\n", options->csv_file,
+                         std::strerror(csv_file.error));
+            close_row_file(&csv_file);
+            terminate();
+            return EXIT_FILE_FAILED;
+        }
+        csv = &csv_file;
     }
     std::FILE* traits = nullptr;
     if (options->traits_file) {
@@ -272,7 +294,7 @@ int run(const sim_options_type* options)
         if (traits == nullptr) {
             std::fprintf(stderr, "tidemarl-sim: cannot create '%s'\n", options->traits_file);
             if (csv) {
-                std::fclose(csv);
+                close_row_file(csv);
             }
             terminate();
             return EXIT_FILE_FAILED;
@@ -281,7 +303,7 @@ int run(const sim_options_type* options)
     }
     if (options->snapshot_dir && !make_directory(options->snapshot_dir)) {
         if (csv) {
-            std::fclose(csv);
+            close_row_file(csv);
         }
         if (traits) {
             std::fclose(traits);
@@ -296,6 +318,8 @@ int run(const sim_options_type* options)
     uint32_t frame_number = 0;
     start_population_census();
 
+    bool died_out = false;
+    int swimbots_before = get_swimmer_count();
     const auto started = std::chrono::steady_clock::now();
     uint32_t ticks_run = 0;
     while (ticks_run < options->ticks) {
@@ -305,13 +329,32 @@ int run(const sim_options_type* options)
         statistics_sample_type sample;
         if ((csv || traits) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample) &&
             sample.tick % options->sample_every == 0) {
-            if (csv) {
-                write_csv_row(csv, &sample);
+            if (csv && !write_csv_row(csv, &sample)) {
+                std::fprintf(stderr, "tidemarl-sim: could not write to '%s' at tick %u: %s; the run ends here\n",
+                             options->csv_file, control_time(), std::strerror(csv->error));
+                ok = false;
+                break;
             }
             if (traits) {
                 write_traits_row(traits, sample.tick);
+                if (std::fflush(traits) != 0) {
+                    std::fprintf(stderr, "tidemarl-sim: could not write to '%s' at tick %u: %s; the run ends here\n",
+                                 options->traits_file, control_time(), std::strerror(errno));
+                    ok = false;
+                    break;
+                }
             }
         }
+        if (!died_out && swimbots_before > 0 && get_swimmer_count() == 0) {
+            died_out = true;
+            if (!options->quiet) {
+                if (progress) {
+                    std::fputs("\r\033[K", stderr);
+                }
+                std::printf("tick %u: the last swimbot died; the pond is empty\n", control_time());
+            }
+        }
+        swimbots_before = get_swimmer_count();
         if (options->report_every && !options->quiet && ticks_run % options->report_every == 0) {
             if (progress) {
                 std::fputs("\r\033[K", stderr);
@@ -334,7 +377,7 @@ int run(const sim_options_type* options)
         std::fputs("\r\033[K", stderr);
     }
 
-    if (csv && std::fclose(csv) != 0) {
+    if (csv && !close_row_file(csv) && ok) {
         std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->csv_file);
         ok = false;
     }
@@ -354,7 +397,8 @@ int run(const sim_options_type* options)
         std::fprintf(stderr, "tidemarl-sim: slot %d holds no living swimbot\n", options->describe_slot);
         ok = false;
     }
-    if (ok && options->save_file && !save_pond_to_file(options->save_file)) {
+    // The pond is saved even after a failed write, so the run is not lost.
+    if (options->save_file && !save_pond_to_file(options->save_file)) {
         std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s': %s\n", options->save_file,
                      pool_file_save_failure());
         ok = false;
@@ -484,19 +528,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tidemarl-sim: %s\n", error);
         return EXIT_BAD_ARGUMENTS;
     }
+    // A file that grows past the size limit fails its write, as a full disk
+    // does, instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
+    int status = EXIT_DONE;
     switch (options.mode) {
     case SIM_MODE_HELP:
         print_sim_help();
-        return EXIT_DONE;
+        break;
     case SIM_MODE_BENCH_SUITE:
-        return run_bench_suite();
+        status = run_bench_suite();
+        break;
     case SIM_MODE_INFO:
-        return print_file_info(options.info_file);
+        status = print_file_info(options.info_file);
+        break;
     case SIM_MODE_FONT_SHEET:
-        return write_font_sheet(options.font_sheet_file, options.width, options.height) ? EXIT_DONE
-                                                                                         : EXIT_FILE_FAILED;
+        status = write_font_sheet(options.font_sheet_file, options.width, options.height) ? EXIT_DONE
+                                                                                           : EXIT_FILE_FAILED;
+        break;
     case SIM_MODE_RUN:
     default:
-        return run(&options);
+        status = run(&options);
+        break;
     }
+    // What was printed must have arrived (a closed pipe, a full disk).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tidemarl-sim: could not write to standard output\n");
+        if (status == EXIT_DONE) {
+            status = EXIT_FILE_FAILED;
+        }
+    }
+    return status;
 }
