@@ -20,10 +20,12 @@ add_custom_command(TARGET tidemarl_page POST_BUILD
 # The headless tool on Node.js, with the real file system, in one file (Node.js 20
 # would otherwise try to fetch the .wasm as a URL).
 list(FILTER CLI_SOURCES EXCLUDE REGEX "/tools/png_output\\.cpp$")
-add_executable(tidemarl-sim ${CLI_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_png_output.cpp ${CMAKE_SOURCE_DIR}/platform/web_umask.cpp)
+add_executable(tidemarl-sim ${CLI_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web_png_output.cpp
+               ${CMAKE_SOURCE_DIR}/platform/web_umask.cpp ${CMAKE_SOURCE_DIR}/platform/web_node_tty.cpp)
 target_link_libraries(tidemarl-sim PRIVATE tidemarl_sim)
 target_link_options(tidemarl-sim PRIVATE
-  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY})
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY}
+  -Wl,--wrap=isatty)
 
 # `tidemarl-sim` beside it runs the Node.js build like the native tool, so the
 # golden-run script checks it unchanged.
