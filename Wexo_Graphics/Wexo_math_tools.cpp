@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Wexo_Graphics/Wexo_exact_sine.h"
+
 namespace {
 
 double fast_sine[WEXO_FAST_SINE_STEPS];
@@ -10,7 +12,8 @@ double fast_sine[WEXO_FAST_SINE_STEPS];
 
 void Wexo_initialize_math_tools() {
     for (int i = 0; i < WEXO_FAST_SINE_STEPS; i++) {
-        fast_sine[i] = std::sin(i * 0.01 * WEXO_TWO_PI);
+        // Our own sine: C libraries differ in the last bit for some of these.
+        fast_sine[i] = Wexo_exact_sine(i * 0.01 * WEXO_TWO_PI);
     }
 }
 

@@ -1,14 +1,17 @@
 #include "Wexo_Graphics/Wexo_trig.h"
 
+#include "Wexo_Graphics/Wexo_exact_sine.h"
+
 double Wexo_trig_table[WEXO_TRIG_STEPS];
 
 void Wexo_initialize_trig()
 {
     constexpr int QUARTER = WEXO_TRIG_STEPS / 4;
-    // Only the first quarter from the library, whose arguments are the most
-    // exact; the rest by symmetry, so sin(pi - a) and sin(a) agree exactly.
+    // Only the first quarter computed, whose arguments are the most exact;
+    // the rest by symmetry, so sin(pi - a) and sin(a) agree exactly. Our own
+    // correctly rounded sine, so the table is the same on every machine.
     for (int j = 0; j <= QUARTER; j++) {
-        Wexo_trig_table[j] = std::sin(j * wexo_trig_detail::STEP);
+        Wexo_trig_table[j] = Wexo_exact_sine(j * wexo_trig_detail::STEP);
     }
     for (int j = QUARTER + 1; j <= 2 * QUARTER; j++) {
         Wexo_trig_table[j] = Wexo_trig_table[2 * QUARTER - j];

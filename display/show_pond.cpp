@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Wexo_Graphics/Wexo_exact_sine.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "observation/microscope.h"
@@ -84,8 +85,9 @@ void initialize_display_pond(const pond_type* /*pond*/) {
         display_pond.sparkle[i].size = 0.0f;
         // Staggered ages make the first sparkles appear one frame apart.
         display_pond.sparkle[i].age = i;
+        // Our own sine: C libraries differ in the last bit for some of these.
         display_pond.sine_table[i] =
-            std::sin(static_cast<double>(i) / display_pond.num_sparkles * std::numbers::pi);
+            Wexo_exact_sine(static_cast<double>(i) / display_pond.num_sparkles * std::numbers::pi);
     }
 }
 

@@ -3,6 +3,7 @@
 // energy-efficiency sample and the list of visible neighbours.
 #include <cassert>
 
+#include "Wexo_Graphics/Wexo_extended.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "environment/food.h"
@@ -231,9 +232,9 @@ void compute_energy_efficiency(int s, int initializing) {
 }
 
 float measure_swimmer_energy() {
-    long double total = 0.0L;
+    Wexo_extended_type total = Wexo_extended_zero();
     for (int i = 0; i < MAX_SWIMMERS; ++i) {
-        if (swimmer[i].alive) total += swimmer[i].energy;
+        if (swimmer[i].alive) total = Wexo_extended_add(total, Wexo_extended_of_float(swimmer[i].energy));
     }
-    return static_cast<float>(total);
+    return Wexo_extended_to_float(total);
 }

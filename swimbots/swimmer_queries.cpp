@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "Wexo_Graphics/Wexo_extended.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "display/show_swimmers.h"
@@ -147,27 +148,27 @@ vector_2D_type position_of_selected_swimmer(int* found) {
 }
 
 float get_average_num_offspring() {
-    long double sum = 0.0L;
+    Wexo_extended_type sum = Wexo_extended_zero();
     int count = 0;
     for (int i = 0; i < MAX_SWIMMERS; ++i) {
         if (!swimmer[i].alive) continue;
         // Added one at a time, so two counts near the top do not overflow an int.
-        sum += swimmer[i].num_offspring_as_pursuer;
-        sum += swimmer[i].num_offspring_as_pursued;
+        sum = Wexo_extended_add(sum, Wexo_extended_of_int(swimmer[i].num_offspring_as_pursuer));
+        sum = Wexo_extended_add(sum, Wexo_extended_of_int(swimmer[i].num_offspring_as_pursued));
         count += 1;
     }
-    return count == 0 ? 0.0f : static_cast<float>(sum / count);
+    return count == 0 ? 0.0f : Wexo_extended_to_float(Wexo_extended_divide(sum, static_cast<uint32_t>(count)));
 }
 
 float get_average_energy_efficiency() {
-    long double sum = 0.0L;
+    Wexo_extended_type sum = Wexo_extended_zero();
     int count = 0;
     for (int i = 0; i < MAX_SWIMMERS; ++i) {
         if (!swimmer[i].alive) continue;
-        sum += swimmer[i].energy_efficiency;
+        sum = Wexo_extended_add(sum, Wexo_extended_of_float(swimmer[i].energy_efficiency));
         count += 1;
     }
-    return count == 0 ? 0.0f : static_cast<float>(sum / count);
+    return count == 0 ? 0.0f : Wexo_extended_to_float(Wexo_extended_divide(sum, static_cast<uint32_t>(count)));
 }
 
 vector_2D_type position_of_best_mate_pursuer() {
@@ -184,15 +185,15 @@ vector_2D_type position_of_biggest_eater() {
 
 vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type* center, float size, bool* found) {
     const float half = size * 0.5f;
-    long double sum_x = 0.0L;
-    long double sum_y = 0.0L;
+    Wexo_extended_type sum_x = Wexo_extended_zero();
+    Wexo_extended_type sum_y = Wexo_extended_zero();
     int count = 0;
     for (int i = 0; i < MAX_SWIMMERS; ++i) {
         if (!swimmer[i].alive) continue;
         const vector_2D_type& p = swimmer[i].position;
         if (std::fabs(p.x - center->x) < half && std::fabs(p.y - center->y) < half) {
-            sum_x += p.x;
-            sum_y += p.y;
+            sum_x = Wexo_extended_add(sum_x, Wexo_extended_of_float(p.x));
+            sum_y = Wexo_extended_add(sum_y, Wexo_extended_of_float(p.y));
             count += 1;
         }
     }
@@ -201,8 +202,9 @@ vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type* center, float 
         return *center;
     }
     *found = true;
-    const long double inverse = 1.0L / count;
-    return {static_cast<float>(sum_x * inverse), static_cast<float>(sum_y * inverse)};
+    const Wexo_extended_type inverse = Wexo_extended_reciprocal(static_cast<uint32_t>(count));
+    return {Wexo_extended_to_float(Wexo_extended_multiply(sum_x, inverse)),
+            Wexo_extended_to_float(Wexo_extended_multiply(sum_y, inverse))};
 }
 
 vector_2D_type get_centroid_of_dense_clump_of_swimmers(double radius) {
