@@ -421,6 +421,8 @@ def main(argv):
         if args.hosts is None and (sim is None or not os.access(sim, os.X_OK)):
             raise BadArguments("no tidemarl-sim to run: none beside this program or on PATH (see --sim)")
         hosts = reachable_hosts(args.hosts) if args.hosts is not None else None
+        if hosts is not None and sim is None and any(ssh_check_command(h) is None for h in hosts):
+            raise BadArguments(f"--hosts '{args.hosts}' names this machine (':'), which has no tidemarl-sim (see --sim)")
         identity = sweep_identity(seeds, criteria, int(args.ticks), args.start, int(args.sample_every))
         prepare_output_folder(args.out, identity)
     except BadArguments as e:
