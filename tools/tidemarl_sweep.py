@@ -385,6 +385,7 @@ def plot(out, series, series_columns, seeds_count):
                   "set datafile missing 'NaN'",
                   "set key outside right top",
                   "set xlabel 'tick'",
+                  "set format x '%.0f'",
                   "set grid",
                   "set style fill transparent solid 0.18 noborder"]
         for k, column in enumerate(series_columns):
