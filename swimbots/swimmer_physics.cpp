@@ -123,35 +123,40 @@ void compute_anatomy(int s) {
     const double turn = Wexo_dot_product_2D(left_of_heading, self.brain.focus_direction);
 
     const double size = (self.age < FULL_SIZE_AGE) ? self.age * GROWTH_PER_TICK : 1.0;
+    // A newborn's parts have no velocity in its first tick.
+    const bool moving = self.age > 1;
+    // Read once: the stores into the parts below could otherwise, as far as
+    // the compiler knows, change them.
+    const int n = self.num_parts;
+    const float timer = self.timer;
 
     // In passes, so that the parts' independent sines and cosines overlap;
     // each value is computed by the same operations as one part at a time.
     part[1].muscle.bend_angle = 0.0f;  // part 1 carries the body's frame and never strokes
-    for (int p = 2; p <= self.num_parts; p++) {
+    for (int p = 2; p <= n; p++) {
         muscle_type& muscle = part[p].muscle;
         // Turning changes each stroke's amplitude and shifts its phase,
         // which makes the asymmetric stroke that turns the body.
         const float phase_shift = static_cast<float>(turn * muscle.turn_phase_affector);
-        const float argument = self.timer * muscle.frequency + muscle.phase + phase_shift;
+        const float argument = timer * muscle.frequency + muscle.phase + phase_shift;
         const float sine = Wexo_rounded_sine(argument);
         muscle.bend_angle = static_cast<float>((muscle.amp + turn * muscle.turn_amp_affector) * sine);
     }
-    for (int p = 1; p <= self.num_parts; p++) {
+    for (int p = 1; p <= n; p++) {
         part[p].orientation = part[part[p].root].orientation + part[p].resting_angle + part[p].muscle.bend_angle;
     }
     vector_2D_type direction[MAX_SWIMMER_PARTS + 1];
-    for (int p = 1; p <= self.num_parts; p++) {
+    for (int p = 1; p <= n; p++) {
         direction[p] = direction_of(part[p].orientation);
     }
-    for (int p = 1; p <= self.num_parts; p++) {
+    for (int p = 1; p <= n; p++) {
         part_type& here = part[p];
         const part_type& root = part[here.root];
         here.old_end = here.end;
         here.end = Wexo_add_2D(root.end, Wexo_scale_2D(direction[p], here.length * size));
 
         const vector_2D_type mid = Wexo_scale_2D(Wexo_add_2D(root.end, here.end), 0.5);
-        // A newborn's parts have no velocity in its first tick.
-        here.old_mid = (self.age > 1) ? here.mid : mid;
+        here.old_mid = moving ? here.mid : mid;
         here.mid = mid;
     }
 
@@ -163,11 +168,13 @@ void compute_anatomy(int s) {
 void calculate_center_of_mass(swimmer_type* body) {
     assert(body != nullptr);
     swimmer_type& self = *body;
-    self.center_of_mass = {0.0f, 0.0f};
-    for (int p = 1; p <= self.num_parts; p++) {
-        self.center_of_mass = Wexo_add_2D(self.center_of_mass, Wexo_scale_2D(self.part[p].mid, self.part[p].mass));
+    // Summed in floats, as in the record's own field, but kept in registers.
+    vector_2D_type sum = {0.0f, 0.0f};
+    const int n = self.num_parts;
+    for (int p = 1; p <= n; p++) {
+        sum = Wexo_add_2D(sum, Wexo_scale_2D(self.part[p].mid, self.part[p].mass));
     }
-    self.center_of_mass = Wexo_scale_2D(self.center_of_mass, 1.0 / self.mass);
+    self.center_of_mass = Wexo_scale_2D(sum, 1.0 / self.mass);
 }
 
 void adjust_to_center_of_mass(swimmer_type* body) {
@@ -175,7 +182,8 @@ void adjust_to_center_of_mass(swimmer_type* body) {
     swimmer_type& self = *body;
     // Only the current points move: the old ones keep last tick's motion.
     const vector_2D_type offset = Wexo_difference_2D(self.position, self.center_of_mass);
-    for (int p = 0; p <= self.num_parts; p++) {
+    const int n = self.num_parts;
+    for (int p = 0; p <= n; p++) {
         self.part[p].end = Wexo_add_2D(self.part[p].end, offset);
         self.part[p].mid = Wexo_add_2D(self.part[p].mid, offset);
     }
@@ -205,11 +213,16 @@ void compute_fluid_forces(int s) {
     float y_force = 0.0f;
     float torque = 0.0f;
     float energy_spent = 0.0f;
+    // Read once (see compute_anatomy); the energy is summed in a register too.
+    const int n = self.num_parts;
+    const float sum_lengths = self.sum_lengths;
+    const vector_2D_type position = self.position;
+    float energy = self.energy;
 
-    for (int p = 1; p <= self.num_parts; p++) {
+    for (int p = 1; p <= n; p++) {
         const part_type& here = self.part[p];
         const part_type& root = self.part[here.root];
-        const float fraction_of_whole = here.length / self.sum_lengths;
+        const float fraction_of_whole = here.length / sum_lengths;
 
         // The part's own sweep plus the body's drift: the same rule propels
         // and brakes.
@@ -221,20 +234,21 @@ void compute_fluid_forces(int s) {
             static_cast<float>(Wexo_dot_product_2D(part_velocity, part_perpendicular) * fraction_of_whole);
 
         const float energy_lost = static_cast<float>(std::fabs(stroke_power) * STROKE_ENERGY_COST);
-        self.energy -= energy_lost;
+        energy -= energy_lost;
         energy_spent += energy_lost;
 
         // The water pushes back across the part, never along it.
         x_force += part_perpendicular.x * stroke_power;
         y_force += part_perpendicular.y * stroke_power;
 
-        vector_2D_type direction_of_part_from_center = Wexo_difference_2D(here.mid, self.position);
+        vector_2D_type direction_of_part_from_center = Wexo_difference_2D(here.mid, position);
         Wexo_normalize_2D(&direction_of_part_from_center);
         const vector_2D_type muscle_perpendicular = {-part_velocity.y, part_velocity.x};
         const double part_torque = Wexo_dot_product_2D(direction_of_part_from_center, muscle_perpendicular) *
                                    fraction_of_whole * TORQUE_FACTOR;
         torque = static_cast<float>(torque + part_torque);
     }
+    self.energy = energy;
 
     self.velocity = Wexo_subtract_2D(self.velocity, {x_force, y_force});
     self.spin -= torque;
