@@ -225,6 +225,8 @@ done
 grep -q '^bench: 20 ticks in .* ticks per second, .* microseconds per tick' bench.txt || fail "bench line: $(cat bench.txt)"
 swimmers=$(sed -n 's/^done: .*; \([0-9]*\) swimbots,.*/\1/p' bench.txt)
 [ -n "$swimmers" ] && [ "$swimmers" -ge 990 ] || fail "--stress 999 left $swimmers swimbots"
+"$SIM" --seed 4 --ticks 20 --bench --quiet >quiet_bench.txt || fail "--bench --quiet run failed"
+grep -q '^bench: 20 ticks' quiet_bench.txt || fail "--quiet hid the bench line: $(cat quiet_bench.txt)"
 # Frames are timed after the ticks, and leave the pond saveable.
 "$SIM" --seed 4 --ticks 10 --bench-frames 20 --global-view --size 64x48 --save drawn.tdm >frames.txt ||
     fail "--bench-frames run failed"

@@ -412,7 +412,7 @@ int run(const sim_options_type* options)
     }
     last_ticks_per_second = seconds > 0.0 ? ticks_run / seconds : 0.0;
     last_swimbot_count = get_swimmer_count();
-    if (options->bench && !options->quiet) {
+    if (options->bench) {
         const double per_second = last_ticks_per_second;
         const double microseconds = ticks_run ? seconds * 1e6 / ticks_run : 0.0;
         std::printf("bench: %u ticks in %.3f s: %.1f ticks per second, %.1f microseconds per tick "
