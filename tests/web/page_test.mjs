@@ -137,7 +137,7 @@ await check('a right click on Pool opens the file screen, a save keeps a pool fi
 await check('keys open and close screens, and the keys the program uses do not reach the page', async () => {
   await page.evaluate(() => {
     window.keysSeen = [];
-    window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.key + (e.repeat ? ' (repeat)' : ''), e.defaultPrevented]));
   });
   await page.keyboard.press('s');
   await poll('the statistics screen', screenOpen);
@@ -149,9 +149,14 @@ await check('keys open and close screens, and the keys the program uses do not r
   await page.keyboard.press('Escape');
   await poll('no screen', screenClosed);
   for (const key of ['ArrowDown', 'ArrowUp', 'Equal', 'Minus', 'Tab']) await page.keyboard.press(key);
+  // A held key repeats, and every repeat is the program's too.
+  await page.keyboard.down('ArrowLeft');
+  await page.keyboard.down('ArrowLeft');
+  await page.keyboard.up('ArrowLeft');
   const seen = await page.evaluate(() => window.keysSeen);
   const expected = [['s', true], ['Escape', true], ['F1', true], ['PageDown', true], ['Escape', true],
-                    ['ArrowDown', true], ['ArrowUp', true], ['=', true], ['-', true], ['Tab', false]];
+                    ['ArrowDown', true], ['ArrowUp', true], ['=', true], ['-', true], ['Tab', false],
+                    ['ArrowLeft', true], ['ArrowLeft (repeat)', true]];
   assert(JSON.stringify(seen) === JSON.stringify(expected), `keys seen ${JSON.stringify(seen)}`);
   assert(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0), 'the page scrolled');
 });
