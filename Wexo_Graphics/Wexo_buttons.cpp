@@ -319,10 +319,14 @@ int Wexo_cursor_over_button(uint16_t index, float x, float y)
     return (b.left < x && x < b.right && b.bottom < y && y < b.top) ? 1 : 0;
 }
 
-void Wexo_show_buttons()
+void Wexo_show_buttons() { Wexo_show_buttons_except(nullptr); }
+
+void Wexo_show_buttons_except(bool (*hidden)(uint16_t index))
 {
     for (uint16_t i = 0; i < number_of_buttons; i++) {
-        if (button[i].enabled && button[i].style != BUTTON_INVISIBLE_STYLE) show_button(i);
+        if (!button[i].enabled || button[i].style == BUTTON_INVISIBLE_STYLE) continue;
+        if (hidden != nullptr && hidden(i)) continue;
+        show_button(i);
     }
 }
 

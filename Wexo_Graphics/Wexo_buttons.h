@@ -81,6 +81,8 @@ int Wexo_cursor_over_button(uint16_t index, float x, float y);
 
 // Draws every enabled, visible button in index order (later over earlier).
 void Wexo_show_buttons();
+// The same, leaving out the buttons for which `hidden` is true.
+void Wexo_show_buttons_except(bool (*hidden)(uint16_t index));
 
 // Read-only view of one slot, for drawing code and tests.
 const Wexo_button_type* Wexo_get_button(uint16_t index);

@@ -325,10 +325,22 @@ void display_title(const interface_type*)
     }
 }
 
+void display_empty_pond_message()
+{
+    // Light grey on the pond's blue-grey water, well above 4.5:1.
+    color(21);
+    text_at(0.12f, 0.56f, "Every swimbot in this pond has died.");
+    text_at(0.12f, 0.52f, "Open Pool (or press P) and start fresh:");
+    text_at(0.12f, 0.48f, "Primordial Pool, Frankenstein Zoo or Humanoids!");
+}
+
 void display_interface_graphics(const interface_type* t)
 {
     color(1);
     char_size(200.0);
+    // The title lies beneath every open screen, which would be unreadable
+    // under its lettering.
+    if (t->showing_title) display_title(t);
     if (t->file_screen.on_off_switch) display_file_screen(t);
     if (t->view_screen.on_off_switch) display_view_screen(t);
     if (t->mate_screen.on_off_switch) display_mate_screen(t);
@@ -338,7 +350,6 @@ void display_interface_graphics(const interface_type* t)
         display_help_screen(t);
         show_help_text(t);
     }
-    if (t->showing_title) display_title(t);
     if (t->message_screen.on_off_switch) display_message_screen(t);
     display_swimbot_button_flight(&t->swimbot_button);
 }

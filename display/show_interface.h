@@ -16,6 +16,8 @@ void display_message_screen(const interface_type* the_interface);
 void display_stats_screen(const interface_type* the_interface);
 void display_help_screen(const interface_type* the_interface);
 void display_swimbot_screen(const interface_type* the_interface);
+// Said on the pond, beneath every screen, once every swimbot has died.
+void display_empty_pond_message();
 
 void show_panel(int panel_color, float left, float bottom, float right, float top);
 void show_panel_inset(float left, float bottom, float right, float top);

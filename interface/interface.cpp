@@ -569,6 +569,34 @@ float text_frame_y(float anchor, float y) {
     return y + (text_frame_dy(d) - d);
 }
 
+namespace {
+
+template <typename Screen>
+bool button_overlaps_open_screen(uint16_t b, const Screen& s)
+{
+    return s.on_off_switch && Wexo_button_left(b) < s.right && s.left < Wexo_button_right(b) &&
+           Wexo_button_bottom(b) < s.top && s.bottom < Wexo_button_top(b);
+}
+
+}  // namespace
+
+// The message screen is left out: it only passes over them while it grows
+// out of the View button.
+bool view_controls_under_open_screen()
+{
+    const interface_type& t = the_interface;
+    for (uint16_t b = BUTTON_VIEW; b <= BUTTON_ZOOM_OUT; b++) {
+        if (button_overlaps_open_screen(b, t.file_screen) || button_overlaps_open_screen(b, t.stats_screen) ||
+            button_overlaps_open_screen(b, t.help_screen) || button_overlaps_open_screen(b, t.view_screen) ||
+            button_overlaps_open_screen(b, t.mate_screen)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool interface_button_hidden(uint16_t b) { return b <= BUTTON_ZOOM_OUT && view_controls_under_open_screen(); }
+
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
 {
     float x = 0.0f;
@@ -579,9 +607,10 @@ int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
         mapped_mouse_cursor_y_ = y;
     }
     int selection = NO_BUTTON;
+    const bool view_controls_hidden = view_controls_under_open_screen();
     for (uint16_t i = 0; i < INTERFACE_NUMBER_OF_BUTTONS; i++) {
         if (!Wexo_button_enabled(i)) continue;
-        if (mapped && Wexo_cursor_over_button(i, x, y)) {
+        if (mapped && Wexo_cursor_over_button(i, x, y) && !(view_controls_hidden && i <= BUTTON_ZOOM_OUT)) {
             selection = i;
             Wexo_set_button_state(i, mouse_status == 2 ? BUTTON_CURSOR_PRESSING : BUTTON_CURSOR_OVER);
         } else {
@@ -858,8 +887,9 @@ void show_interface()
     pushmatrix();
     const float aspect_ratio = static_cast<float>(window_width_) / static_cast<float>(window_height_);
     ortho2(0.0, 1.0 / aspect_ratio, 0.0, 1.0);
+    if (get_swimmer_count() == 0) display_empty_pond_message();
     display_interface_graphics(&the_interface);
-    Wexo_show_buttons();
+    Wexo_show_buttons_except(interface_button_hidden);
     popmatrix();
 }
 

@@ -185,6 +185,11 @@ int compute_button_states(int cursor_x, int cursor_y, int mouse_status);
 void compute_interface();
 // Whether a screen is still growing to its full size.
 bool interface_screen_opening();
+// The view controls (buttons 0 to 6) are neither drawn nor hit-tested while
+// any of them would lie over an open screen's rectangle.
+bool view_controls_under_open_screen();
+// Whether an enabled button is left out of drawing and hit-testing now.
+bool interface_button_hidden(uint16_t button);
 // Whether any screen but the view controls is open.
 bool any_interface_screen_open();
 

@@ -246,6 +246,46 @@ int set_swimmer_group(SwimmerGroupKind kind) {
 
 void get_swimmer_group(swimmer_group_type* out) { *out = group; }
 
+namespace {
+
+// A press this many pixels off a part's drawn edge still lands on the part.
+constexpr float BODY_GRAB_SLACK_PIXELS = 4.0f;
+
+double distance_to_segment(vector_2D_type p, vector_2D_type a, vector_2D_type b) {
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double px = static_cast<double>(p.x) - a.x, py = static_cast<double>(p.y) - a.y;
+    const double length_squared = dx * dx + dy * dy;
+    double t = length_squared > 0.0 ? (px * dx + py * dy) / length_squared : 0.0;
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+// The living swimbot whose drawn body lies under the point, nearest part
+// edge first and the lowest slot on a tie, or -1. `slack` is in pond units.
+int swimmer_with_body_at(vector_2D_type m, float slack) {
+    double closest = 0.0;
+    int found = -1;
+    for (int i = 0; i < MAX_SWIMMERS; ++i) {
+        const swimmer_type& s = swimmer[i];
+        if (!s.alive) continue;
+        const int parts = part_count(s);
+        for (int p = 1; p <= parts; ++p) {
+            const part_type& part = s.part[p];
+            if (part.root < 0 || part.root > parts) continue;
+            const double reach = 0.5 * part.thickness + slack;
+            const double off_edge = distance_to_segment(m, s.part[part.root].end, part.end) - reach;
+            if (!(off_edge <= 0.0)) continue;
+            if (found == -1 || off_edge < closest) {
+                closest = off_edge;
+                found = i;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 bool grab_swimmer(int mouse_x, int mouse_y) {
     // A hold that was never let go (a release lost outside the window) ends
     // here, so its muscles go back to their own pace.
@@ -267,6 +307,15 @@ bool grab_swimmer(int mouse_x, int mouse_y) {
             closest = d;
             candidate = i;
         }
+    }
+    if (candidate == -1) {
+        // Nobody's centre is near: a press on a long swimbot's body picks it up.
+        vector_2D_type beside = {0.0f, 0.0f};
+        map_mouse_cursor_to_pond_location(mouse_x + static_cast<int>(BODY_GRAB_SLACK_PIXELS), mouse_y, &beside.x,
+                                          &beside.y);
+        const float slack = std::fabs(beside.x - m.x);
+        if (std::isfinite(m.x) && std::isfinite(m.y) && std::isfinite(slack))
+            candidate = swimmer_with_body_at(m, slack);
     }
     if (candidate == -1) return false;
 

@@ -96,6 +96,44 @@ TEST(SwimmerGrab, TheNearestIsHeldWithFastMusclesUntilLetGo) {
     EXPECT_EQ(p.x, ss::swimmer[1].center_of_mass.x);
 }
 
+// A long straight body from (100, 100) to (300, 100), 10 units thick, whose
+// centre of mass sits at its near end.
+void make_long_body(int s) {
+    swimmer_type& swimmer = place_swimmer(s, 100.0f, 100.0f);
+    swimmer.num_parts = 2;
+    swimmer.part[0].end = {100.0f, 100.0f};
+    swimmer.part[1].root = 0;
+    swimmer.part[1].end = {200.0f, 100.0f};
+    swimmer.part[2].root = 1;
+    swimmer.part[2].end = {300.0f, 100.0f};
+    swimmer.part[1].thickness = 10.0f;
+    swimmer.part[2].thickness = 10.0f;
+    swimmer.center_of_mass = {100.0f, 100.0f};
+}
+
+// When no centre is near, a press on a drawn body (half its thickness and
+// four pixels of slack; here a pixel is a pond unit) picks that swimbot up.
+TEST(SwimmerGrab, APressOnALongBodyPicksItUp) {
+    struct Case {
+        float x, y;
+        int picked;  // -1: nobody
+    };
+    const Case cases[] = {
+        {260.0f, 100.0f, 7}, {260.0f, 108.0f, 7}, {260.0f, 109.0f, 7}, {260.0f, 110.0f, -1},
+        {308.0f, 100.0f, 7}, {310.0f, 100.0f, -1}, {150.0f, 100.0f, 7},
+        {150.0f, 108.0f, 3},  // on 7's body, but the centre rule comes first
+    };
+    for (const Case& c : cases) {
+        empty_pond();
+        make_long_body(7);
+        swimmer_type& other = place_swimmer(3, 150.0f, 125.0f);
+        other.center_of_mass = {150.0f, 125.0f};
+        other.num_parts = 0;  // no body of its own to land on
+        EXPECT_EQ(grab_swimmer(pixel_x(c.x), pixel_y(c.y)), c.picked != -1) << c.x << "," << c.y;
+        EXPECT_EQ(ss::grabbed_swimmer, c.picked == -1 ? NO_INDEX : c.picked) << c.x << "," << c.y;
+    }
+}
+
 TEST(SwimmerGrab, ANewPressWhileHoldingLetsTheFirstGo) {
     empty_pond();
     place_swimmer(0, 0.0f, 0.0f);
