@@ -135,6 +135,9 @@ void load_recovery_file_or_start_fresh()
         const bool refused = status == FileLoadingStatusWrongVersion || status == FileLoadingStatusDamaged ||
                              status == FileLoadingStatusCantRead;
         if (refused) {
+            const int32_t version = last_pool_file_version();
+            set_interface_loading_subject(RECOVERY_POOL_FILE_NAME, version, is_earlier_pool_file_version(version),
+                                          RECOVERY_FILE_SET_ASIDE_NAME);
             show_on_the_file_screen(status);
             recovery_file_refused = true;
         } else if (!keeps_the_folders_pond) {

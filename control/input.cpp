@@ -137,11 +137,12 @@ void track_from_view_screen(MicroscopeAutotrackingStyle style)
 }
 
 // The mini-dramas may not exist right now; then the message screen says so.
-void track_group_from_view_screen(MicroscopeAutotrackingStyle style)
+void track_group_from_view_screen(MicroscopeAutotrackingStyle style, const char* what)
 {
     set_global_view_of_microscope(0);
     switch_view_screen(0);
     if (set_microscope_autotracking_style(style) == 0) {
+        set_interface_message_subject(what);
         switch_message_screen(1);
     }
     microscope_on();
@@ -194,9 +195,15 @@ void run_release_command(int button)
     case BUTTON_MOST_LOVED: track_from_view_screen(MicroscopeAutotrackingStyleMostLoved); break;
     case BUTTON_BEST_LOVER: track_from_view_screen(MicroscopeAutotrackingStyleBestLover); break;
     case BUTTON_BIGGEST_EATER: track_from_view_screen(MicroscopeAutotrackingStyleMostHungry); break;
-    case BUTTON_MUTUAL_LOVE: track_group_from_view_screen(MicroscopeAutotrackingStyleMutualLove); break;
-    case BUTTON_LOVE_TRIANGLE: track_group_from_view_screen(MicroscopeAutotrackingStyleLoveTriangle); break;
-    case BUTTON_COMPETITION: track_group_from_view_screen(MicroscopeAutotrackingStyleResources); break;
+    case BUTTON_MUTUAL_LOVE:
+        track_group_from_view_screen(MicroscopeAutotrackingStyleMutualLove, "mutual love");
+        break;
+    case BUTTON_LOVE_TRIANGLE:
+        track_group_from_view_screen(MicroscopeAutotrackingStyleLoveTriangle, "love triangle");
+        break;
+    case BUTTON_COMPETITION:
+        track_group_from_view_screen(MicroscopeAutotrackingStyleResources, "food competition");
+        break;
     case BUTTON_POOL:
         turn_off_all_interface_screens();
         switch_file_screen(1);
@@ -351,6 +358,8 @@ void process_file_choices()
     }
     if (action == FileActionLoad) {
         const FileLoadingStatus status = load_pool_file_with_status(&Time, name);
+        const int32_t version = last_pool_file_version();
+        set_interface_loading_subject(name, version, is_earlier_pool_file_version(version), nullptr);
         set_interface_file_loading_status(status);
         if (status == FileLoadingStatusOK) {
             switch_file_screen(0);

@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/text_colors.h"
 #include "interface/about.h"
 
 namespace {
 
 constexpr int MAX_BODY_LINES = 13;
-constexpr int HEADING_COLOR = 1;
-constexpr int TEXT_COLOR = 0;
+constexpr int HEADING_COLOR = PANEL_HEADING_COLOR;
+constexpr int TEXT_COLOR = PANEL_TEXT_COLOR;
 
 // A page as written: its heading (none on the closing page) and its body,
 // one string per line position; "" is a blank line.
@@ -209,7 +210,9 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "  Crooked: parts spread every way",
       "",
       "A new pool starts with Long in force. Tick a",
-      "criterion, then press OK (or the L key)."}},
+      "criterion, then press OK. The L key applies",
+      "what is ticked on the Love screen, which",
+      "shows the criterion in force when it opens."}},
     {"17 Reproduction",
      {"Each mating makes one offspring, born",
       "between its parents. Each parent gives it",
@@ -224,10 +227,11 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "matings, one right after the other."}},
     {"18 The Microscope",
      {"The controls at the lower right move the",
-      "view: the arrows pan, plus zooms in and",
-      "minus zooms out. On the keyboard the arrow",
-      "keys pan and the plus and minus keys zoom.",
-      "Drag empty water to pull the view along.",
+      "view: the arrows pan, plus zooms in, minus",
+      "out, and so do the arrow, plus and minus",
+      "keys. Drag empty water to pull the view.",
+      "Esc closes every screen and hides these",
+      "controls: press Esc again to bring them back.",
       "",
       "The View button offers more: follow the",
       "selected swimbot, follow the activity, show",
@@ -246,10 +250,11 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "under the same criterion they may evolve",
       "in different directions."}},
     {"20 Breeding",
-     {"You can lend a hand. Press on a swimbot to",
-      "pick it up and drag it somewhere else. It",
-      "stays selected, and the microscope can",
-      "follow it. Food bits drag the same way.",
+     {"You can lend a hand. Press on a swimbot, on",
+      "its middle or anywhere on its body, to pick",
+      "it up and drag it somewhere else. It stays",
+      "selected, and the microscope can follow it.",
+      "Food bits drag the same way.",
       "",
       "Bring isolated groups together, or feed a",
       "struggling one. But you cannot make two",
@@ -265,8 +270,8 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "humanoid body plan.",
       "Watch how quickly evolution remodels them.",
       "",
-      "Each of the three first saves the pond it",
-      "replaces to previous_pool.tdm, so a",
+      "Starting fresh replaces the pond in the window,",
+      "but first saves it to previous_pool.tdm, so a",
       "misclick loses nothing."}},
     {"22 Saving and Loading Pool Files",
      {"The Pool menu saves the whole pond to one of",
@@ -290,6 +295,30 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "",
       "Your ideas are welcome at",
       TIDEMARL_WEB_ADDRESS "."}},
+    {"24 Pause and Speed",
+     {"The space bar pauses the pond and starts it",
+      "again. While it is paused nothing lives on,",
+      "but every screen works: look around, zoom,",
+      "read the graphs, save or load.",
+      "",
+      "The period key runs faster, the comma key",
+      "slower: half speed, normal, 2, 4, 8, 16 and",
+      "32 ticks a frame, then as fast as the",
+      "machine allows. A small label in the upper",
+      "right corner tells you when the pond is",
+      "paused or runs at another speed. Every",
+      "start is at normal speed."}},
+    {"25 The Statistics Graph",
+     {"The Stats menu (or the S key) shows how many",
+      "swimbots (white line) and food bits (green",
+      "line) the pond has held, one point every 100",
+      "ticks, over the last 100000 ticks.",
+      "",
+      "Swimbots and food trade energy: when the",
+      "swimbots boom, food runs short and they",
+      "starve, then food grows back. A population",
+      "that evolves to swim better holds more",
+      "swimbots on the same energy."}},
     {nullptr,
      {"Tidemarl version 3, by the Tidemarl project",
       "Enjoy the pond! " TIDEMARL_WEB_ADDRESS}},

@@ -1,16 +1,17 @@
 #include "display/show_interface.h"
 
+#include <cstdio>
+
 #include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_help.h"
 #include "display/show_swimbot.h"
+#include "display/text_colors.h"
 #include "interface/interface.h"
 #include "interface/about.h"
 
 namespace {
 
-// The font's own size; text does not scale with the window yet.
-constexpr float SWIMBOT_SCREEN_TEXT_SCALE = 1.0f;
 constexpr float PANEL_BEVEL = 0.005f;  // interface units, whatever the panel's size
 
 void polyline3(float x1, float y1, float x2, float y2, float x3, float y3)
@@ -31,7 +32,7 @@ void draw_shadowed_check_mark(float shadow_x, float shadow_y, float mark_x, floa
 {
     color(18);
     draw_check_mark(shadow_x, shadow_y, size);
-    color(16);
+    color(CHECK_MARK_COLOR);
     draw_check_mark(mark_x, mark_y, size);
 }
 
@@ -72,43 +73,85 @@ void wavy_label_on_button(uint16_t b, const char* label, int label_color, float 
     }
 }
 
-void three_lines(float ok_right, float ok_bottom, float W, const char* a, const char* b, const char* c)
+void text_lines_at(float x, float y, float step, const char* const* lines, int count)
 {
-    color(7);
+    for (int i = 0; i < count; i++) text_at(x, y - static_cast<float>(i) * step, lines[i]);
+}
+
+// The recovery file of the last session was refused at start-up: why, where
+// it is kept, and that the pond in the window is a new one. Beside the OK
+// button, and under the save and load frame right of Cancel.
+void show_refused_recovery_message(FileLoadingStatus status, const loading_subject_type& subject, float W)
+{
+    const char* reason = status == FileLoadingStatusDamaged     ? "be read: it is damaged."
+                         : status == FileLoadingStatusCantRead ? "be read: no access to it."
+                         : subject.earlier_version              ? "be read: an older version."
+                                                                : "be read: not a pool file.";
+    const char* const beside_ok[3] = {"Your last pond could not", reason, "A new pond was started."};
+    color(PANEL_TEXT_COLOR);
     char_size(0.015);
-    const float x = ok_right + 0.05f * W;
-    text_at(x, ok_bottom + 0.04f * W, a);
-    text_at(x, ok_bottom, b);
-    text_at(x, ok_bottom - 0.04f * W, c);
+    text_lines_at(Wexo_button_right(BUTTON_FILE_OK) + 0.05f * W, Wexo_button_bottom(BUTTON_FILE_OK) + 0.04f * W,
+                  0.04f * W, beside_ok, 3);
+    char kept[LOADING_SUBJECT_NAME_SIZE + 16];
+    std::snprintf(kept, sizeof kept, "Kept as %s", subject.kept_as);
+    text_at(Wexo_button_right(BUTTON_FILE_CANCEL) + 0.02f * W, Wexo_button_bottom(BUTTON_FILE_CANCEL) + 0.005f * W,
+            kept);
 }
 
 void show_loading_message(FileLoadingStatus status, float W)
 {
     const float ok_right = Wexo_button_right(BUTTON_FILE_OK);
     const float ok_bottom = Wexo_button_bottom(BUTTON_FILE_OK);
+    const loading_subject_type& subject = *interface_loading_subject();
+    const bool refused = status == FileLoadingStatusWrongVersion || status == FileLoadingStatusDamaged ||
+                         status == FileLoadingStatusCantRead;
+    if (refused && subject.recovery_at_start_up) {
+        show_refused_recovery_message(status, subject, W);
+        return;
+    }
     const char* single_line = nullptr;
+    char lines[3][LOADING_SUBJECT_NAME_SIZE + 32];
     switch (status) {
     case FileLoadingStatusCantFindFile: single_line = "Sorry, I can't find that file!"; break;
-    case FileLoadingStatusDamaged: single_line = "Sorry, that file is damaged!"; break;
     case FileLoadingStatusSaveFailed: single_line = "Sorry, I couldn't save that file!"; break;
     case FileLoadingStatusCantRead: single_line = "Sorry, I can't read that file!"; break;
-    case FileLoadingStatusWrongVersion:
-        three_lines(ok_right, ok_bottom, W, "I cannot load that file.", "It may have been created with",
-                    "an older version of Tidemarl");
-        return;
     case FileLoadingStatusFolderInUse:
-        three_lines(ok_right, ok_bottom, W, "Another Tidemarl is using this", "folder: this pond will not be",
-                    "kept when you quit.");
-        return;
+        std::snprintf(lines[0], sizeof lines[0], "Another Tidemarl is using this");
+        std::snprintf(lines[1], sizeof lines[1], "folder: this pond will not be");
+        std::snprintf(lines[2], sizeof lines[2], "kept when you quit.");
+        break;
     case FileLoadingStatusFolderReadOnly:
-        three_lines(ok_right, ok_bottom, W, "This folder is read-only: this", "pond will not be kept when",
-                    "you quit.");
-        return;
+        std::snprintf(lines[0], sizeof lines[0], "This folder is read-only: this");
+        std::snprintf(lines[1], sizeof lines[1], "pond will not be kept when");
+        std::snprintf(lines[2], sizeof lines[2], "you quit.");
+        break;
+    case FileLoadingStatusDamaged:
+        std::snprintf(lines[0], sizeof lines[0], "%s is damaged:", subject.file_name);
+        std::snprintf(lines[1], sizeof lines[1], "nothing was loaded, and");
+        std::snprintf(lines[2], sizeof lines[2], "the pond is unchanged.");
+        break;
+    case FileLoadingStatusWrongVersion:
+        if (subject.earlier_version) {
+            std::snprintf(lines[0], sizeof lines[0], "I cannot load that file.");
+            std::snprintf(lines[1], sizeof lines[1], "It may have been created with");
+            std::snprintf(lines[2], sizeof lines[2], "an older version of Tidemarl");
+        } else {
+            std::snprintf(lines[0], sizeof lines[0], "%s is not a", subject.file_name);
+            std::snprintf(lines[1], sizeof lines[1], "Tidemarl pool file: the");
+            std::snprintf(lines[2], sizeof lines[2], "pond is unchanged.");
+        }
+        break;
     default: return;
     }
-    color(1);
-    char_size(0.02);
-    text_at(ok_right + 0.04f * W, ok_bottom + 0.02f * W, single_line);
+    color(PANEL_TEXT_COLOR);
+    if (single_line != nullptr) {
+        char_size(0.02);
+        text_at(ok_right + 0.04f * W, ok_bottom + 0.02f * W, single_line);
+        return;
+    }
+    char_size(0.015);
+    const char* const three[3] = {lines[0], lines[1], lines[2]};
+    text_lines_at(ok_right + 0.05f * W, ok_bottom + 0.04f * W, 0.04f * W, three, 3);
 }
 
 }  // namespace
@@ -161,10 +204,13 @@ void display_message_screen(const interface_type* t)
     show_panel(19, s.left, s.bottom, s.right, s.top);
     if (!s.opening_animation_complete) return;
     const float W = s.right - s.left;
-    color(1);
+    color(PANEL_TEXT_COLOR);
     char_size(0.015);
-    text_at(s.left + 0.1f * W, s.top - 0.1f * W, "CAN'T FIND NOW");
-    text_at(s.left + 0.1f * W, s.top - 0.2f * W, "TRY AGAIN LATER");
+    // Says what was looked for: "No love triangle / right now."
+    char what[48];
+    std::snprintf(what, sizeof what, "No %s", interface_message_subject());
+    text_at(s.left + 0.1f * W, s.top - 0.1f * W, what);
+    text_at(s.left + 0.1f * W, s.top - 0.2f * W, "right now. Try later.");
 }
 
 void display_view_screen(const interface_type* t)
@@ -173,7 +219,7 @@ void display_view_screen(const interface_type* t)
     show_panel(19, s.left, s.bottom, s.right, s.top);
     if (!s.opening_animation_complete) return;
     const float W = s.right - s.left;
-    color(1);
+    color(PANEL_HEADING_COLOR);
     text_at(s.left + 0.05f * W, s.top - 0.07f * W, "Microscope Settings");
     text_at(s.left + 0.15f * W, s.bottom + 0.73f * W, "look for a");
     text_at(s.left + 0.15f * W, s.bottom + 0.67f * W, "mini-drama");
@@ -187,7 +233,7 @@ void display_mate_screen(const interface_type* t)
     if (!s.opening_animation_complete) return;
     const float W = s.right - s.left;
 
-    color(1);
+    color(PANEL_HEADING_COLOR);
     char_size(0.02f * W);
     text_at(s.left + 0.05f * W, s.top - 0.07f * W, "Criteria for Attractiveness");
     text_at(s.left + 0.05f * W, s.top - 0.119f * W, "(how swimbots choose mates)");
@@ -205,7 +251,7 @@ void display_mate_screen(const interface_type* t)
     // These drawn labels, not the buttons' stored names, are what the user reads.
     static const char* const labels[10] = {"Similar color", "Opposite color", "Big",   "Hyper", "Long",
                                            "Straight",      "Small",          "Still", "Short", "Crooked"};
-    color(0);
+    color(PANEL_TEXT_COLOR);
     for (uint16_t b = BUTTON_SIMILAR_COLOR; b <= BUTTON_CROOKED; b++) {
         const float left = Wexo_button_left(b);
         text_at(text_frame_x(left, left + 0.07f * W), Wexo_button_bottom(b) + 0.01f * W,
@@ -223,13 +269,13 @@ void display_file_screen(const interface_type* t)
     show_panel_inset(s.left + 0.1f * W, s.bottom + 0.13f * W, s.right - 0.1f * W, s.top - 0.4f * W);
     if (!s.opening_animation_complete) return;
 
-    color(1);
+    color(PANEL_HEADING_COLOR);
     text_at(s.left + 0.14f * W, s.top - 0.12f * W, "Start Fresh.....");
     text_at(s.left + 0.14f * W, s.top - 0.46f * W, "Save pool as...");
     text_at(s.left + 0.5f * W, s.top - 0.46f * W, "Load pool file...");
 
     static const char* const file_names[4] = {"pool_1.tdm", "pool_2.tdm", "pool_3.tdm", "pool_4.tdm"};
-    color(0);
+    color(PANEL_TEXT_COLOR);
     char_size(0.015);
     for (int k = 0; k < 4; k++) {
         const float y = s.top - 0.54f * W - static_cast<float>(k) * 0.055f * W;
@@ -237,9 +283,9 @@ void display_file_screen(const interface_type* t)
         text_at(s.left + 0.5f * W, y, file_names[k]);
     }
 
-    wavy_label_on_button(BUTTON_PRIMORDIAL_POOL, "Primordial Pool", 37, W);
-    wavy_label_on_button(BUTTON_FRANKENSTEIN_ZOO, "Frankenstein Zoo", 34, W);
-    wavy_label_on_button(BUTTON_HUMANOIDS, "Humanoids!", 25, W);
+    wavy_label_on_button(BUTTON_PRIMORDIAL_POOL, "Primordial Pool", PRIMORDIAL_POOL_COLOR, W);
+    wavy_label_on_button(BUTTON_FRANKENSTEIN_ZOO, "Frankenstein Zoo", FRANKENSTEIN_ZOO_COLOR, W);
+    wavy_label_on_button(BUTTON_HUMANOIDS, "Humanoids!", HUMANOIDS_COLOR, W);
 
     for (uint16_t b = BUTTON_SAVE_FILE_1; b < BUTTON_SAVE_FILE_1 + 8; b++) inset_around_button(b);
 
@@ -268,7 +314,7 @@ void display_swimbot_screen(const interface_type* t)
     const swimbot_screen_type& s = t->swimbot_screen;
     show_panel(19, s.left, s.bottom, s.right, s.top);
     if (!s.opening_animation_complete) return;
-    display_swimbot_screen_contents(&s, SWIMBOT_SCREEN_TEXT_SCALE);
+    display_swimbot_screen_contents(&s, interface_text_scale());
 }
 
 void display_help_screen(const interface_type* t)
@@ -285,7 +331,7 @@ void display_title(const interface_type*)
     };
     // Three groups of three lines with a blank step between the groups.
     static const title_line_type lines[9] = {
-        {"where beauty and motion evolve", 20},
+        {"where beauty and motion evolve", WATER_TEXT_COLOR},
         {"TIDEMARL", 1},
         {"(Version 3)", 21},
         {"an artificial-life pond", 21},
@@ -319,7 +365,7 @@ void display_title(const interface_type*)
     static const char word[] = "BIODIVERSITY";
     for (int k = 0; word[k] != '\0'; k++) {
         const char one[2] = {word[k], '\0'};
-        color(8 + k % 6);
+        color(TITLE_LETTER_COLORS[k % 6]);
         cmov2(x + static_cast<float>(k) * text_frame_dx(0.02f), y);
         wavy_charstr(one, 5.0f, 0.003f);
     }
@@ -328,7 +374,7 @@ void display_title(const interface_type*)
 void display_empty_pond_message()
 {
     // Light grey on the pond's blue-grey water, well above 4.5:1.
-    color(21);
+    color(WATER_TEXT_COLOR);
     text_at(0.12f, 0.56f, "Every swimbot in this pond has died.");
     text_at(0.12f, 0.52f, "Open Pool (or press P) and start fresh:");
     text_at(0.12f, 0.48f, "Primordial Pool, Frankenstein Zoo or Humanoids!");

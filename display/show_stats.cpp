@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/text_colors.h"
 #include "interface/interface.h"
 
 namespace {
@@ -15,7 +16,9 @@ char time_label[100] = "";
 char swimmer_count_label[100] = "";
 char food_count_label[100] = "";
 
-constexpr float GRAPH_SCALE = 0.0007f;  // a count of 1000 reaches 0.7 of the height
+constexpr float GRAPH_SCALE = 0.0007f;
+constexpr int SWIMMER_LINE_COLOR = 1;
+constexpr int FOOD_LINE_COLOR = 3;  // a count of 1000 reaches 0.7 of the height
 
 // A loaded record may hold any counter; draw only samples that exist.
 int newest_sample_index()
@@ -53,7 +56,7 @@ void show_tic_marks()
         color(20);
         move2(stats_screen.left + m, y - d);
         draw2(stats_screen.right - m, y - d);
-        color(16);
+        color(GRAPH_TIC_COLOR);
         cmov2(stats_screen.left + m, y + d);
         charstr(tic.label);
     }
@@ -67,14 +70,28 @@ void show_population_graphs()
     float x_prev = left;
     for (int i = 2; i <= last; i++) {
         const float x = left + static_cast<float>(i) * 0.001f * width;
-        color(1);
+        color(SWIMMER_LINE_COLOR);
         move2(x_prev, bottom + static_cast<float>(stats.swimmer_count[i - 1]) * height * GRAPH_SCALE);
         draw2(x, bottom + static_cast<float>(stats.swimmer_count[i]) * height * GRAPH_SCALE);
-        color(3);
+        color(FOOD_LINE_COLOR);
         move2(x_prev, bottom + static_cast<float>(stats.food_count[i - 1]) * height * GRAPH_SCALE);
         draw2(x, bottom + static_cast<float>(stats.food_count[i]) * height * GRAPH_SCALE);
         x_prev = x;
     }
+}
+
+// The counts are dark to be read on the panel; a dash of the graph's own
+// colour before each says which line it counts.
+void show_key_of_line(float x, float y, int line_color)
+{
+    const float dash = text_frame_dx(0.02f);
+    const float gap = text_frame_dx(0.006f);
+    const float up = text_frame_dy(0.008f);
+    linewidth(2);
+    color(line_color);
+    move2(x - gap - dash, y + up);
+    draw2(x - gap, y + up);
+    linewidth(1);
 }
 
 void show_labels()
@@ -84,7 +101,7 @@ void show_labels()
     const float top = stats_screen.top;
     const float s = 0.04f * width;
     linewidth(1);
-    color(19);
+    color(GRAPH_AXIS_COLOR);
 
     static const char caption[] = "POPULATION";
     for (int k = 1; k <= 10; k++) {
@@ -118,11 +135,13 @@ void show_labels()
     cmov2(x, y);
     charstr(time_label);
     y -= 0.05f * height;
-    color(1);
+    show_key_of_line(x, y, SWIMMER_LINE_COLOR);
+    color(PANEL_TEXT_COLOR);
     cmov2(x, y);
     charstr(swimmer_count_label);
     y -= 0.05f * height;
-    color(35);
+    show_key_of_line(x, y, FOOD_LINE_COLOR);
+    color(PANEL_TEXT_COLOR);
     cmov2(x, y);
     charstr(food_count_label);
 }

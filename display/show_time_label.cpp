@@ -1,11 +1,12 @@
 #include "display/show_time_label.h"
 
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/text_colors.h"
 
 namespace {
 
-constexpr int PLATE_COLOR = 28;
-constexpr int TEXT_COLOR = 21;
+constexpr int PLATE_COLOR = TIME_LABEL_PLATE;
+constexpr int TEXT_COLOR = TIME_LABEL_COLOR;
 // In the font's design pixels, scaled with the text.
 constexpr float MARGIN = 6.0f;
 constexpr float PADDING = 3.0f;

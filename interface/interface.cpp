@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_interface.h"
+#include "display/text_colors.h"
 #include "swimbots/swimmers.h"
 
 namespace {
@@ -33,6 +35,8 @@ int32_t window_height_ = 0;
 int32_t default_width_ = 0;
 int32_t default_height_ = 0;
 float text_scale_ = 1.0f;
+loading_subject_type loading_subject_ = {};
+const char* message_subject_ = "";
 // Frame distances laid out for the default size, times these, grow with the
 // text instead of with the window's width and height.
 float text_frame_x_ = 1.0f;
@@ -156,8 +160,8 @@ void initialize_view_screen(float w, float h)
     for (uint16_t k = 0; k < 6; k++) {
         const uint16_t b = static_cast<uint16_t>(BUTTON_MOST_LOVED + k);
         size_button(b, 2.1f * w, h, drama_names[k]);
-        Wexo_set_button_color(b, 15);
-        Wexo_set_button_font_color(b, 8 + k);  // the six part colours, red to violet
+        Wexo_set_button_color(b, DARK_BUTTON_COLOR);
+        Wexo_set_button_font_color(b, MINI_DRAMA_LABEL_COLORS[k]);
         if (k == 0) {
             Wexo_set_button_left_bottom(b, s.left + 0.6f * w, s.top - 3.2f * w);
         } else {
@@ -350,6 +354,7 @@ void set_interface_geometry(bool keep_open_screens)
     for (uint16_t i = 0; i <= BUTTON_SWIMBOT_CANCEL; i++) {
         Wexo_set_button_width_and_height(i, w, h);
         Wexo_set_button_font_size(i, BUTTON_LABEL_SIZE);
+        Wexo_set_button_font_color(i, BUTTON_LABEL_COLOR);
     }
 
     initialize_view_screen(w, h);
@@ -657,6 +662,23 @@ bool interface_screen_opening()
            opening(t.mate_screen) || opening(t.stats_screen) || opening(t.message_screen) ||
            opening(t.swimbot_screen) || (b.on_off_switch && !b.animation_complete);
 }
+
+void set_interface_loading_subject(const char* file_name, int32_t version, bool earlier_version,
+                                   const char* kept_as)
+{
+    loading_subject_ = {};
+    std::snprintf(loading_subject_.file_name, sizeof loading_subject_.file_name, "%s", file_name ? file_name : "");
+    loading_subject_.version = version;
+    loading_subject_.earlier_version = earlier_version;
+    loading_subject_.recovery_at_start_up = kept_as != nullptr;
+    std::snprintf(loading_subject_.kept_as, sizeof loading_subject_.kept_as, "%s", kept_as ? kept_as : "");
+}
+
+const loading_subject_type* interface_loading_subject() { return &loading_subject_; }
+
+void set_interface_message_subject(const char* what) { message_subject_ = what ? what : ""; }
+
+const char* interface_message_subject() { return message_subject_; }
 
 bool any_interface_screen_open()
 {

@@ -18,7 +18,7 @@ enum FileAction : int8_t {
 };
 
 constexpr uint16_t INTERFACE_NUMBER_OF_BUTTONS = 57;
-constexpr int NUMBER_OF_HELP_PAGES = 24;
+constexpr int NUMBER_OF_HELP_PAGES = 26;
 
 // Button indices of the table. The dispatch maps them to commands.
 enum : uint16_t {
@@ -158,6 +158,18 @@ struct interface_type {
     swimbot_button_type swimbot_button;
 };
 
+// What the file screen's message is about: the file that was refused, the
+// version field it holds, and, for the recovery file refused at start-up,
+// the name it is kept under while a new pond runs.
+constexpr int LOADING_SUBJECT_NAME_SIZE = 64;
+struct loading_subject_type {
+    char file_name[LOADING_SUBJECT_NAME_SIZE];
+    int32_t version;
+    bool earlier_version;  // a version an older program wrote
+    bool recovery_at_start_up;
+    char kept_as[LOADING_SUBJECT_NAME_SIZE];
+};
+
 // Start-up and layout.
 void initialize_interface();
 void notify_interface_size_change();
@@ -190,6 +202,14 @@ bool interface_screen_opening();
 bool view_controls_under_open_screen();
 // Whether an enabled button is left out of drawing and hit-testing now.
 bool interface_button_hidden(uint16_t button);
+// Set with the status of a refused file; kept_as is null but at start-up.
+void set_interface_loading_subject(const char* file_name, int32_t version, bool earlier_version,
+                                   const char* kept_as);
+const loading_subject_type* interface_loading_subject();
+// What the message screen could not find now ("love triangle").
+void set_interface_message_subject(const char* what);
+const char* interface_message_subject();
+
 // Whether any screen but the view controls is open.
 bool any_interface_screen_open();
 

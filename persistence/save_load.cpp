@@ -733,6 +733,10 @@ FileLoadingStatus load_pool_file_with_status(uint32_t* time, const char* name) {
     return load_bytes(time, file_bytes, size, name);
 }
 
+int32_t last_pool_file_version() { return stage.version; }
+
+bool is_earlier_pool_file_version(int32_t version) { return version >= 1 && version < currentVersionNumber; }
+
 bool load_pool_file(uint32_t* time, const char* name, bool* compatible) {
     FileLoadingStatus status = load_pool_file_with_status(time, name);
     if (compatible != nullptr) *compatible = status != FileLoadingStatusWrongVersion;

@@ -46,6 +46,12 @@ bool load_pool_file(uint32_t* time, const char* name, bool* compatible);
 // Anything but FileLoadingStatusOK leaves the running pond and *time unchanged.
 FileLoadingStatus load_pool_file_with_status(uint32_t* time, const char* name);
 
+// The version field of the file read last (0 when it ended before one), so
+// that a file of an earlier version can be told from one that is none.
+int32_t last_pool_file_version();
+// Versions this program's ancestors wrote: 1 up to the current one.
+bool is_earlier_pool_file_version(int32_t version);
+
 // Loads a file's bytes from memory, with the same checks.
 FileLoadingStatus load_pool_file_from_buffer(uint32_t* time, const uint8_t* data, size_t size);
 

@@ -1092,6 +1092,21 @@ TEST_F(ControlTest, FastestSpeedFillsAFrameAndReportsItsRate)
     set_pacing_clock(nullptr);
 }
 
+// A mini-drama that cannot be found now is named on the message screen.
+TEST_F(ControlTest, TheMessageSaysWhatWasLookedFor)
+{
+    start();
+    // Nobody left: no love triangle can be found.
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        if (swimmer_record(s)->alive) kill_swimmer(s);
+    }
+    click(BUTTON_VIEW);
+    ticks(SETTLE_TICKS);
+    click(BUTTON_LOVE_TRIANGLE);
+    ASSERT_TRUE(ui()->message_screen.on_off_switch);
+    EXPECT_STREQ(interface_message_subject(), "love triangle");
+}
+
 TEST_F(ControlTest, SecondEscapeBringsTheViewControlsBack)
 {
     start();

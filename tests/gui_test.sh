@@ -196,7 +196,7 @@ click $(load_box 2); click $FILE_OK
 sleep 0.5
 grey19_at $FILE_SPOT || die "the file screen closed although pool_2.tdm is missing"
 shot missing-file
-message=$(bright_share 0.39 0.25 0.88 0.33)
+message=$(color_share 0.39 0.25 0.88 0.33 0 0 0)
 gt "$message" 0.01 || die "no missing-file message ($message)"
 before=$(compare -metric AE "$OUT/missing-file.png" "$OUT/missing-file.png" null: 2>&1 || true)
 click $FILE_CANCEL; wait_until 5 "file screen to close" not_grey19_at $FILE_SPOT
@@ -306,8 +306,10 @@ python3 -c "import sys; p=sys.argv[1]; d=bytearray(open(p,'rb').read()); d[0:4]=
 start_app "$DIR"
 wait_until 5 "the file screen at start-up" grey19_at $FILE_SPOT
 shot wrong-version
-yellow=$(color_share 0.38 0.16 0.95 0.33 255 255 0)
-gt "$yellow" 0.005 || die "no wrong-version message ($yellow)"
+refused=$(color_share 0.38 0.16 0.95 0.32 0 0 0)
+gt "$refused" 0.005 || die "no message about the refused recovery file ($refused)"
+kept=$(color_share 0.29 0.11 0.95 0.16 0 0 0)
+gt "$kept" 0.005 || die "no word of where the refused file is kept ($kept)"
 close_app
 [ "$(file_int "$DIR/recent_pool_version_3.tdm.bad" 0 i)" = 2 ] || die "the refused recovery file was not kept aside"
 [ "$(file_int "$DIR/recent_pool_version_3.tdm" 0 i)" = 3 ] || die "exit did not write a new recovery file"

@@ -9,6 +9,7 @@
 
 #include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/text_colors.h"
 #include "interface/interface.h"
 #include "swimbots/swimmers.h"
 
@@ -98,8 +99,9 @@ TEST_F(Interface, StartUpLayoutPlacesAndSizesEveryButton)
     EXPECT_STREQ(Wexo_get_button(36)->name, "Love");
     EXPECT_STREQ(Wexo_get_button(12)->name, "Stats");
     EXPECT_STREQ(Wexo_get_button(48)->name, "Info");
-    EXPECT_EQ(Wexo_get_button(15)->color_index, 15);
-    EXPECT_EQ(Wexo_get_button(20)->font_color_index, 13);
+    EXPECT_EQ(Wexo_get_button(15)->color_index, DARK_BUTTON_COLOR);
+    EXPECT_EQ(Wexo_get_button(20)->font_color_index, MINI_DRAMA_LABEL_COLORS[5]);
+    EXPECT_EQ(Wexo_get_button(22)->font_color_index, BUTTON_LABEL_COLOR);
     EXPECT_EQ(Wexo_get_button(23)->style, BUTTON_EMPTY_STYLE);
     EXPECT_EQ(Wexo_get_button(30)->style, BUTTON_INVISIBLE_STYLE);
     EXPECT_EQ(Wexo_get_button(1)->style, BUTTON_LEFT_ARROW_STYLE);
@@ -297,7 +299,7 @@ TEST_F(Interface, SwitchingScreensTogglesTheirMenuButtons)
     EXPECT_EQ(get_interface()->showing_title, 0);
 }
 
-TEST_F(Interface, HelpPagesRunFromOneToTwentyFourWithTheirPageButtons)
+TEST_F(Interface, HelpPagesRunFromTheFirstToTheLastWithTheirPageButtons)
 {
     switch_help_screen(1);
     ticks(7);
@@ -311,12 +313,12 @@ TEST_F(Interface, HelpPagesRunFromOneToTwentyFourWithTheirPageButtons)
     EXPECT_EQ(get_interface()->help_screen.page, 2);
     EXPECT_TRUE(Wexo_button_enabled(51));
     for (int i = 0; i < 30; i++) forward_help_screen();
-    EXPECT_EQ(get_interface()->help_screen.page, 24);
+    EXPECT_EQ(get_interface()->help_screen.page, NUMBER_OF_HELP_PAGES);
     EXPECT_FALSE(Wexo_button_enabled(52));
     EXPECT_TRUE(Wexo_button_enabled(51));
 
     rewind_help_screen();
-    EXPECT_EQ(get_interface()->help_screen.page, 23);
+    EXPECT_EQ(get_interface()->help_screen.page, NUMBER_OF_HELP_PAGES - 1);
     EXPECT_TRUE(Wexo_button_enabled(52));
     for (int i = 0; i < 30; i++) rewind_help_screen();
     EXPECT_EQ(get_interface()->help_screen.page, 1);
@@ -338,7 +340,7 @@ TEST_F(Interface, PagingWhileTheHelpScreenGrowsShowsTheRightButtonsAtCompletion)
     for (int i = 0; i < 30; i++) forward_help_screen();
     EXPECT_FALSE(Wexo_button_enabled(51));
     ticks(5);
-    EXPECT_EQ(get_interface()->help_screen.page, 24);
+    EXPECT_EQ(get_interface()->help_screen.page, NUMBER_OF_HELP_PAGES);
     EXPECT_TRUE(Wexo_button_enabled(51));
     EXPECT_FALSE(Wexo_button_enabled(52));
 }
@@ -459,6 +461,28 @@ TEST_F(Interface, AResizeUsesTheNewWindowSizeForTheCursor)
     // "Pool" centre (0.085, 0.97) in a 400 by 800 window.
     EXPECT_EQ(compute_button_states(34, 24, 0), 22);
     EXPECT_EQ(compute_button_states(34 * 2, 24 / 2, 0), -1);
+}
+
+// After a failed load the file screen stays open with the view controls on:
+// those that would lie over the panel are neither drawn nor pressed.
+TEST_F(Interface, ViewControlsUnderAnOpenScreenAreLeftOut)
+{
+    switch_microscope_screen(1);
+    const vector_2D_type left_arrow = Wexo_button_center(BUTTON_MOVE_LEFT);
+    EXPECT_EQ(button_at(left_arrow.x, left_arrow.y), BUTTON_MOVE_LEFT);
+    EXPECT_FALSE(interface_button_hidden(BUTTON_MOVE_LEFT));
+    switch_file_screen(1);
+    ticks(7);
+    switch_microscope_screen(1);
+    EXPECT_TRUE(view_controls_under_open_screen());
+    EXPECT_EQ(button_at(left_arrow.x, left_arrow.y), NO_BUTTON);
+    for (uint16_t b = BUTTON_VIEW; b <= BUTTON_ZOOM_OUT; b++) EXPECT_TRUE(interface_button_hidden(b)) << b;
+    EXPECT_FALSE(interface_button_hidden(BUTTON_FILE_OK));
+    // The message screen never covers them, not even while it grows.
+    switch_file_screen(0);
+    switch_message_screen(1);
+    EXPECT_FALSE(view_controls_under_open_screen());
+    EXPECT_EQ(button_at(left_arrow.x, left_arrow.y), BUTTON_MOVE_LEFT);
 }
 
 void resize_to(int width, int height)

@@ -3,16 +3,21 @@
 // from the back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_characters.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_help.h"
 #include "display/show_interface.h"
+#include "display/text_colors.h"
+#include "support/pond_fixture.h"
 #include "display/show_stats.h"
 #include "interface/about.h"
 #include "interface/interface.h"
@@ -113,15 +118,15 @@ TEST_F(ShowInterface, TheMessageScreenLiesOverEveryOtherScreen)
     open_fully(switch_message_screen);
     draw_frame();
     EXPECT_EQ(pixel(0.65f, 0.45f), get_color_pixel(19));  // not the help panel's 20
-    EXPECT_FALSE(pixels_of(1, 0.3f, 0.5f, 0.7f, 0.58f).empty());  // its two lines
+    EXPECT_FALSE(pixels_of(PANEL_TEXT_COLOR, 0.3f, 0.5f, 0.7f, 0.58f).empty());  // its two lines
 }
 
-// The region where a box's check mark falls, and nothing else in colour 16.
+// The region where a box's check mark falls, and nothing else in its colour.
 pixel_set check_mark_pixels(uint16_t box)
 {
     const float l = Wexo_button_left(box);
     const float b = Wexo_button_bottom(box);
-    return pixels_of(16, l, b, l + 0.055f, b + 0.048f);
+    return pixels_of(CHECK_MARK_COLOR, l, b, l + 0.05f, b + 0.048f);
 }
 
 TEST_F(ShowInterface, TheMateScreenTicksExactlyTheBoxOfTheCriterion)
@@ -176,29 +181,46 @@ TEST_F(ShowInterface, EveryLoadingStatusShowsItsOwnMessageBesideOK)
     const float y0 = Wexo_button_bottom(BUTTON_FILE_OK);
     struct case_type {
         FileLoadingStatus status;
-        int message_color;  // -1: no message
+        const char* file;
+        int32_t version;
+        bool earlier;
+        const char* kept_as;  // the recovery file refused at start-up
+        bool message;
     };
     const case_type cases[] = {
-        {FileLoadingStatusNull, -1},         {FileLoadingStatusOK, -1},
-        {FileLoadingStatusCantFindFile, 1},  {FileLoadingStatusWrongVersion, 7},
-        {FileLoadingStatusDamaged, 1},       {FileLoadingStatusSaveFailed, 1},
-        {FileLoadingStatusCantRead, 1},      {FileLoadingStatusFolderInUse, 7},
-        {FileLoadingStatusFolderReadOnly, 7},
+        {FileLoadingStatusNull, "pool_2.tdm", 3, false, nullptr, false},
+        {FileLoadingStatusOK, "pool_2.tdm", 3, false, nullptr, false},
+        {FileLoadingStatusCantFindFile, "pool_2.tdm", 3, false, nullptr, true},
+        {FileLoadingStatusSaveFailed, "pool_2.tdm", 3, false, nullptr, true},
+        // Another version: an earlier one, or none that ever was.
+        {FileLoadingStatusWrongVersion, "pool_2.tdm", 2, true, nullptr, true},
+        {FileLoadingStatusWrongVersion, "pool_2.tdm", 77, false, nullptr, true},
+        // A damaged file is named.
+        {FileLoadingStatusDamaged, "pool_2.tdm", 3, false, nullptr, true},
+        {FileLoadingStatusDamaged, "pool_4.tdm", 3, false, nullptr, true},
+        {FileLoadingStatusDamaged, "recent_pool_version_3.tdm", 3, false, "recent_pool_version_3.tdm.bad", true},
+        {FileLoadingStatusWrongVersion, "recent_pool_version_3.tdm", 9, false, "recent_pool_version_3.tdm.bad",
+         true},
+        {FileLoadingStatusCantRead, "pool_2.tdm", 3, false, nullptr, true},
+        {FileLoadingStatusCantRead, "recent_pool_version_3.tdm", 3, false, "recent_pool_version_3.tdm.bad", true},
+        {FileLoadingStatusFolderInUse, "", 0, false, nullptr, true},
+        {FileLoadingStatusFolderReadOnly, "", 0, false, nullptr, true},
     };
     std::set<pixel_set> messages;
-    std::set<pixel_set> notes;
     for (const case_type& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.status)) + " " + c.file);
+        set_interface_loading_subject(c.file, c.version, c.earlier, c.kept_as);
         set_interface_file_loading_status(c.status);
         draw_frame();
-        const pixel_set white = pixels_of(1, x0, y0 - 0.06f, 0.89f, y0 + 0.06f);
-        const pixel_set yellow = pixels_of(7, x0, y0 - 0.06f, 0.89f, y0 + 0.06f);
-        EXPECT_EQ(white.empty(), c.message_color != 1) << int(c.status);
-        EXPECT_EQ(yellow.empty(), c.message_color != 7) << int(c.status);
-        if (c.message_color == 1) messages.insert(white);
-        if (c.message_color == 7) notes.insert(yellow);
+        const pixel_set text = pixels_of(PANEL_TEXT_COLOR, x0, y0 - 0.06f, 0.89f, y0 + 0.06f);
+        EXPECT_EQ(!text.empty(), c.message);
+        // Where the refused recovery file is kept is said under the frame.
+        const pixel_set kept = pixels_of(PANEL_TEXT_COLOR, Wexo_button_right(BUTTON_FILE_CANCEL), 0.11f, 0.89f,
+                                         Wexo_button_top(BUTTON_FILE_CANCEL));
+        EXPECT_EQ(!kept.empty(), c.kept_as != nullptr);
+        if (c.message) messages.insert(text);
     }
-    EXPECT_EQ(messages.size(), 4u);  // all different texts
-    EXPECT_EQ(notes.size(), 3u);
+    EXPECT_EQ(messages.size(), 12u);  // each its own text
 }
 
 TEST_F(ShowInterface, TheFileScreenShowsOnlyItsFramesWhileGrowing)
@@ -210,24 +232,31 @@ TEST_F(ShowInterface, TheFileScreenShowsOnlyItsFramesWhileGrowing)
     // Sunken frames are drawn in 20 and 18 on the 19 panel; no text, no label.
     EXPECT_FALSE(pixels_of(20, 0.1f, 0.1f, 0.9f, 0.9f).empty());
     EXPECT_TRUE(pixels_of(0, 0.15f, 0.2f, 0.85f, 0.85f).empty());
-    EXPECT_TRUE(pixels_of(37, 0.1f, 0.1f, 0.9f, 0.9f).empty());
+    const auto primordial = [] {
+        return pixels_of(PRIMORDIAL_POOL_COLOR, Wexo_button_left(BUTTON_PRIMORDIAL_POOL),
+                         Wexo_button_bottom(BUTTON_PRIMORDIAL_POOL), Wexo_button_right(BUTTON_PRIMORDIAL_POOL),
+                         Wexo_button_top(BUTTON_PRIMORDIAL_POOL));
+    };
+    EXPECT_TRUE(primordial().empty());
     compute_interface();
     draw_frame();
     EXPECT_FALSE(pixels_of(0, 0.15f, 0.2f, 0.85f, 0.85f).empty());  // the file names
-    EXPECT_FALSE(pixels_of(37, 0.15f, 0.7f, 0.7f, 0.85f).empty());  // "Primordial Pool"
+    EXPECT_FALSE(primordial().empty());                              // "Primordial Pool"
     EXPECT_FALSE(check_mark_pixels(27).empty());
 }
 
-TEST_F(ShowInterface, TheTitleIsDrawnOverTheHelpScreen)
+// Opened with I while the title shows, the help screen is not written over.
+TEST_F(ShowInterface, TheTitleLiesBeneathOpenScreens)
 {
-    open_fully(switch_help_screen);
-    const auto title_line = [] { return pixels_of(1, 0.12f, 0.755f, 0.35f, 0.80f); };
-    draw_frame();
-    EXPECT_TRUE(title_line().empty());
+    // Its "TIDEMARL" line, where the help panel will lie.
+    const auto title_line = [] { return pixels_of(1, 0.16f, 0.755f, 0.35f, 0.80f); };
     switch_title(1);
     draw_frame();
-    EXPECT_FALSE(title_line().empty());  // "TIDEMARL"
-    // The black shadow of the first line sits on the pond left of the panel.
+    EXPECT_FALSE(title_line().empty());  // "TIDEMARL" on the pond
+    open_fully(switch_help_screen);
+    draw_frame();
+    EXPECT_TRUE(title_line().empty());
+    // Left of the panel the title's shadow still shows on the pond.
     EXPECT_FALSE(pixels_of(0, 0.12f, 0.79f, 0.15f, 0.83f).empty());
 }
 
@@ -268,20 +297,20 @@ TEST_F(ShowInterface, EveryHelpPageFitsItsLinesAndNumbersItsSections)
             EXPECT_EQ(count, 2);
             EXPECT_EQ(lines[0].line, 14);
             EXPECT_EQ(lines[1].line, 15);
-            EXPECT_EQ(lines[0].color, 0);
+            EXPECT_EQ(lines[0].color, PANEL_TEXT_COLOR);
             continue;
         }
         EXPECT_EQ(lines[0].line, page == 1 ? 3 : 2) << page;
-        EXPECT_EQ(lines[0].color, 1) << page;
+        EXPECT_EQ(lines[0].color, PANEL_HEADING_COLOR) << page;
         const std::string heading = lines[0].text;
-        const bool numbered = page >= 10 && page <= 23;
+        const bool numbered = page >= 10 && page < NUMBER_OF_HELP_PAGES;
         EXPECT_EQ(heading.rfind(std::to_string(page) + " ", 0) == 0, numbered) << heading;
-        for (int i = 1; i < count; i++) EXPECT_EQ(lines[i].color, 0) << page;
+        for (int i = 1; i < count; i++) EXPECT_EQ(lines[i].color, PANEL_TEXT_COLOR) << page;
     }
     int count = 5;
     EXPECT_EQ(get_help_page_lines(0, &count), nullptr);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(get_help_page_lines(25, &count), nullptr);
+    EXPECT_EQ(get_help_page_lines(NUMBER_OF_HELP_PAGES + 1, &count), nullptr);
 }
 
 TEST_F(ShowInterface, HelpTextAppearsOnlyOnceTheScreenHasOpened)
@@ -419,6 +448,81 @@ TEST_F(ShowStats, TheGraphIsDrawnOnlyWhileTheScreenShowsIt)
     compute_statistics(1);
     show_statistics();
     EXPECT_EQ(pixel(0.06f, 0.3f), get_color_pixel(0));
+}
+
+// Relative luminance of a palette colour as the back buffer holds it (5 bits
+// a channel, widened back to 8 the way the window shows it).
+double relative_luminance(int color_index)
+{
+    const uint16_t p = get_color_pixel(color_index);
+    const int channels[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
+    double linear[3];
+    for (int i = 0; i < 3; i++) {
+        const double c = ((channels[i] << 3) | (channels[i] >> 2)) / 255.0;
+        linear[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+
+double contrast(int a, int b)
+{
+    const double la = relative_luminance(a);
+    const double lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ShowInterface, AnEmptyPondSaysSoBeneathTheScreens)
+{
+    const auto note = [] { return pixels_of(WATER_TEXT_COLOR, 0.12f, 0.45f, 0.9f, 0.6f); };
+    empty_test_pond(LONG_ATTRACTION);
+    draw_frame();
+    EXPECT_FALSE(note().empty());
+    open_fully(switch_file_screen);
+    draw_frame();
+    EXPECT_TRUE(pixels_of(WATER_TEXT_COLOR, 0.15f, 0.45f, 0.85f, 0.6f).empty()) << "the file screen covers it";
+    switch_file_screen(0);
+    place_test_swimmer(0, 0.0f, 0.0f, 60.0f);
+    draw_frame();
+    EXPECT_TRUE(note().empty());
+    empty_test_pond(LONG_ATTRACTION);
+}
+
+TEST_F(ShowInterface, EveryTextStandsOutFromWhatItIsDrawnOn)
+{
+    struct pair_type {
+        const char* what;
+        int text, ground;
+        double least;
+    };
+    constexpr double TEXT = 4.5;
+    constexpr double HEADING = 3.0;  // headings and large labels
+    std::vector<pair_type> pairs = {
+        {"heading on a panel", PANEL_HEADING_COLOR, PANEL_COLOR, HEADING},
+        {"heading on the help panel", PANEL_HEADING_COLOR, HELP_PANEL_COLOR, HEADING},
+        {"text and messages on a panel", PANEL_TEXT_COLOR, PANEL_COLOR, TEXT},
+        {"help text", PANEL_TEXT_COLOR, HELP_PANEL_COLOR, TEXT},
+        {"button label", BUTTON_LABEL_COLOR, BUTTON_COLOR, TEXT},
+        {"button label under the cursor", BUTTON_LABEL_COLOR, 19, TEXT},
+        {"title and empty-pond note", WATER_TEXT_COLOR, WATER_COLOR, TEXT},
+        {"TIDEMARL", 1, WATER_COLOR, TEXT},
+        {"time label", TIME_LABEL_COLOR, TIME_LABEL_PLATE, TEXT},
+        {"graph caption and axis", GRAPH_AXIS_COLOR, GRAPH_SHADOW_COLOR, TEXT},
+        {"graph tics and time", GRAPH_TIC_COLOR, PANEL_COLOR, TEXT},
+        {"Primordial Pool", PRIMORDIAL_POOL_COLOR, PANEL_COLOR, HEADING},
+        {"Frankenstein Zoo", FRANKENSTEIN_ZOO_COLOR, PANEL_COLOR, HEADING},
+        {"Humanoids!", HUMANOIDS_COLOR, PANEL_COLOR, HEADING},
+        {"check mark", CHECK_MARK_COLOR, PANEL_COLOR, HEADING},
+    };
+    for (int k = 0; k < 6; k++) {
+        pairs.push_back({"mini-drama label", MINI_DRAMA_LABEL_COLORS[k], DARK_BUTTON_COLOR, TEXT});
+        pairs.push_back({"BIODIVERSITY letter", TITLE_LETTER_COLORS[k], WATER_COLOR, TEXT});
+    }
+    for (const pair_type& p : pairs) {
+        EXPECT_GE(contrast(p.text, p.ground), p.least) << p.what << ": " << p.text << " on " << p.ground;
+    }
+    // The buttons as laid out carry those colours.
+    EXPECT_GE(contrast(Wexo_get_button(BUTTON_POOL)->font_color_index, BUTTON_COLOR), TEXT);
+    EXPECT_GE(contrast(Wexo_get_button(BUTTON_MOST_LOVED)->font_color_index, DARK_BUTTON_COLOR), TEXT);
 }
 
 }  // namespace
