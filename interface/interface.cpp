@@ -593,7 +593,7 @@ bool view_controls_under_open_screen()
     for (uint16_t b = BUTTON_VIEW; b <= BUTTON_ZOOM_OUT; b++) {
         if (button_overlaps_open_screen(b, t.file_screen) || button_overlaps_open_screen(b, t.stats_screen) ||
             button_overlaps_open_screen(b, t.help_screen) || button_overlaps_open_screen(b, t.view_screen) ||
-            button_overlaps_open_screen(b, t.mate_screen)) {
+            button_overlaps_open_screen(b, t.mate_screen) || button_overlaps_open_screen(b, t.swimbot_screen)) {
             return true;
         }
     }
