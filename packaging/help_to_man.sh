@@ -17,8 +17,10 @@ $name \\- $summary
 PAGE
 # Backslashes, and lines that troff would take as requests, made literal.
 printf '%s\n' "$help" | sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"
-cat <<PAGE
-.fi
-.SH SEE ALSO
-.BR tidemarl (1)
-PAGE
+see_also=()
+for other in tidemarl tidemarl-sim tidemarl-sweep; do
+    [ "$other" = "$name" ] || see_also+=(".BR $other (1)")
+done
+printf '.fi\n.SH SEE ALSO\n'
+(IFS=$'\n'; echo "${see_also[*]}") | sed '$!s/$/,/'
+

@@ -16,9 +16,15 @@ add_custom_command(OUTPUT ${MAN_DIR}/tidemarl.1.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${MAN_DIR}
   COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/tidemarl.1 > ${MAN_DIR}/tidemarl.1.gz
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/tidemarl.1)
-add_custom_target(man_pages ALL DEPENDS ${MAN_DIR}/tidemarl-sim.1.gz ${MAN_DIR}/tidemarl.1.gz)
+add_custom_command(OUTPUT ${MAN_DIR}/tidemarl-sweep.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MAN_DIR}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/help_to_man.sh ${CMAKE_BINARY_DIR}/tidemarl-sweep tidemarl-sweep
+          "run Tidemarl ponds for many seeds and criteria" ${PROJECT_VERSION} > ${MAN_DIR}/tidemarl-sweep.1
+  COMMAND gzip -9nf ${MAN_DIR}/tidemarl-sweep.1
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/tidemarl_sweep.py ${CMAKE_SOURCE_DIR}/packaging/help_to_man.sh)
+add_custom_target(man_pages ALL DEPENDS ${MAN_DIR}/tidemarl-sim.1.gz ${MAN_DIR}/tidemarl-sweep.1.gz ${MAN_DIR}/tidemarl.1.gz)
 
-install(FILES ${MAN_DIR}/tidemarl-sim.1.gz DESTINATION share/man/man1)
+install(FILES ${MAN_DIR}/tidemarl-sim.1.gz ${MAN_DIR}/tidemarl-sweep.1.gz DESTINATION share/man/man1)
 if(TARGET tidemarl)
   install(FILES ${MAN_DIR}/tidemarl.1.gz DESTINATION share/man/man1)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/tidemarl.svg DESTINATION share/icons/hicolor/scalable/apps)

@@ -32,7 +32,7 @@ dpkg-query --admindir="$ADMIN" -W -f='${Status}\n' tidemarl | grep -q "install o
 
 for f in usr/bin/tidemarl usr/bin/tidemarl-sim usr/bin/tidemarl-sweep usr/share/applications/tidemarl.desktop \
          usr/share/icons/hicolor/scalable/apps/tidemarl.svg usr/share/man/man1/tidemarl.1.gz \
-         usr/share/man/man1/tidemarl-sim.1.gz; do
+         usr/share/man/man1/tidemarl-sim.1.gz usr/share/man/man1/tidemarl-sweep.1.gz; do
     [ -f "$ROOT/$f" ] || fail "$f is not installed"
 done
 
@@ -69,7 +69,7 @@ args[-1] = args[-1][:-len("exec tidemarl")] + "pwd"
 out = subprocess.run(args, env={"HOME": sys.argv[2], "PATH": "/usr/bin:/bin"}, capture_output=True, text=True, check=True).stdout
 assert out.strip() == sys.argv[2] + "/.local/share/tidemarl", out
 PY
-for page in tidemarl tidemarl-sim; do
+for page in tidemarl tidemarl-sim tidemarl-sweep; do
     warnings=$(zcat "$ROOT/usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "man page $page: $warnings"
     zcat "$ROOT/usr/share/man/man1/$page.1.gz" | grep -q "^\\.SH NAME" || fail "man page $page has no NAME"
