@@ -1,5 +1,8 @@
 #include "environment/pond.h"
 
+#include <cassert>
+#include <cmath>
+
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "display/show_pond.h"
 #include "observation/microscope.h"
@@ -103,6 +106,28 @@ bool obscured_by_pond_obstacle(const vector_2D_type* a, const vector_2D_type* b)
     const float t1 = static_cast<float>(Wexo_dot_product_2D(end1_from_a, p));
     const float t2 = static_cast<float>(Wexo_dot_product_2D(Wexo_difference_2D(wall->end2, *a), p));
     return opposite_signs(t1, t2);
+}
+
+bool pond_obstacle_out_of_reach(const vector_2D_type* a, float reach) {
+    // The segment to b is obscured only if s1 and s2 below have opposite
+    // signs. With |h| = |b - a| <= reach (so b's float coordinates are
+    // rounded, at most 2^-24 of them off), coordinates of a and end1 within
+    // 2^17, and each component of the normal within 1.5 (|n| < 2.13), s2
+    // differs from s1 by dot(h, n) (at most 2.13 reach) plus roundings of
+    // b, of the differences, of the dots and of the casts, together under
+    // 0.5. So when |s1| exceeds 2.2 reach + 1, s2 has the sign of s1.
+    constexpr float LARGEST_COORDINATE = 131072.0f;
+    constexpr float LARGEST_NORMAL_COMPONENT = 1.5f;
+    assert(reach >= 0.0f && reach <= 100.0f);
+    const pond_obstacle_type* wall = &pond.obstacle;
+    const vector_2D_type n = wall->normal_perpendicular;
+    const bool bounded = std::fabs(a->x) <= LARGEST_COORDINATE && std::fabs(a->y) <= LARGEST_COORDINATE &&
+                         std::fabs(wall->end1.x) <= LARGEST_COORDINATE &&
+                         std::fabs(wall->end1.y) <= LARGEST_COORDINATE &&
+                         std::fabs(n.x) <= LARGEST_NORMAL_COMPONENT && std::fabs(n.y) <= LARGEST_NORMAL_COMPONENT;
+    if (!bounded) return false;  // NaN too
+    const float s1 = static_cast<float>(Wexo_dot_product_2D(Wexo_difference_2D(wall->end1, *a), n));
+    return std::fabs(s1) > 2.2f * reach + 1.0f;
 }
 
 void touch_pond_water(int mouse_x, int mouse_y, bool grabbed_something) {

@@ -47,6 +47,10 @@ void add_to_pond_energy_level(float amount);
 
 // True when the wall strictly crosses the segment between a and b.
 bool obscured_by_pond_obstacle(const vector_2D_type* a, const vector_2D_type* b);
+// True when a lies so far from the wall's line that no segment from a no
+// longer than reach (at most 100) can be obscured by it: the cheap answer to
+// obscured_by_pond_obstacle for every such segment. False tells nothing.
+bool pond_obstacle_out_of_reach(const vector_2D_type* a, float reach);
 
 void touch_pond_water(int mouse_x, int mouse_y, bool grabbed_something);
 bool grab_pond_obstacle(int mouse_x, int mouse_y);

@@ -28,6 +28,7 @@ constexpr double TORQUE_FACTOR = 0.4;
 constexpr double SPIN_DECAY = 0.95;
 constexpr float EDGE_FOCUS_NUDGE = 0.5f;
 constexpr double WALL_LOOK_AHEAD = 40.0;
+constexpr float WALL_LOOK_AHEAD_REACH = 41.0f;
 constexpr double WALL_PUSH_SPEED = 5.0;
 constexpr double WALL_FOCUS_SHARE = 0.5;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
@@ -310,6 +311,11 @@ void compute_boundary_collisions(swimmer_type* body) {
 void compute_obstacle_collisions(swimmer_type* body) {
     assert(body != nullptr);
     swimmer_type& self = *body;
+    // Most swimbots are far from the wall's line: no look ahead can reach it.
+    // (40, plus what rounding may add to the scaled unit vector.)
+    if (pond_obstacle_out_of_reach(&self.position, WALL_LOOK_AHEAD_REACH)) {
+        return;
+    }
     vector_2D_type ahead_vector = self.velocity;
     Wexo_normalize_2D(&ahead_vector);
     ahead_vector = Wexo_scale_2D(ahead_vector, WALL_LOOK_AHEAD);

@@ -124,6 +124,56 @@ protected:
     }
 };
 
+// A point the cheap test calls out of reach must have no obscured segment of
+// that length, whatever its direction; and the test must say so for most of
+// the pond, or it saves nothing.
+TEST_F(PondTest, OutOfReachMeansNoShortSegmentIsObscured) {
+    uint64_t state = 99;
+    auto next_unit = [&state]() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<float>(static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0));
+    };
+    const float reach = 41.0f;
+    int out_of_reach = 0;
+    int near = 0;
+    for (int wall = 0; wall < 50; wall++) {
+        pond_type p = current_pond();
+        p.obstacle.end1 = {next_unit() * 8000.0f - 4000.0f, next_unit() * 8000.0f - 4000.0f};
+        p.obstacle.end2 = {next_unit() * 8000.0f - 4000.0f, next_unit() * 8000.0f - 4000.0f};
+        const float dx = p.obstacle.end2.x - p.obstacle.end1.x;
+        const float dy = p.obstacle.end2.y - p.obstacle.end1.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        p.obstacle.normal_perpendicular = {dy / length, -dx / length};
+        set_pond_data(&p);
+        for (int i = 0; i < 2000; i++) {
+            // Half the points within a few reaches of the wall's line.
+            vector_2D_type a = {next_unit() * 8000.0f - 4000.0f, next_unit() * 8000.0f - 4000.0f};
+            if (i % 2 == 0) {
+                const float along = next_unit();
+                const float off = (next_unit() - 0.5f) * 6.0f * reach;
+                a = {p.obstacle.end1.x + along * dx + off * p.obstacle.normal_perpendicular.x,
+                     p.obstacle.end1.y + along * dy + off * p.obstacle.normal_perpendicular.y};
+            }
+            if (!pond_obstacle_out_of_reach(&a, reach)) {
+                near++;
+                continue;
+            }
+            out_of_reach++;
+            for (int k = 0; k < 8; k++) {
+                // Straight at the wall and at random, at full length.
+                const float angle = k == 0 ? std::atan2(-p.obstacle.normal_perpendicular.y,
+                                                        -p.obstacle.normal_perpendicular.x)
+                                           : next_unit() * 6.2831853f;
+                const float sign = k == 1 ? -1.0f : 1.0f;
+                const vector_2D_type b = {a.x + sign * reach * std::cos(angle), a.y + sign * reach * std::sin(angle)};
+                ASSERT_FALSE(obscured_by_pond_obstacle(&a, &b)) << "wall " << wall << " point " << i;
+            }
+        }
+    }
+    EXPECT_GT(out_of_reach, 40000);
+    EXPECT_GT(near, 20000);
+}
+
 TEST_F(PondMouseTest, GrabTakesTheEndWithinEightPercentOfTheView) {
     struct grab_case {
         float view_width;
