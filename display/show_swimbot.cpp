@@ -26,9 +26,9 @@ constexpr float PAD = 12.0f;
 constexpr float TITLE_Y = 20.0f;
 constexpr float DEATH_X = 210.0f;
 constexpr float BOX_TOP = 30.0f;
-constexpr float BOX = 150.0f;
+constexpr float BOX = 160.0f;
 constexpr float FACTS_X = PAD + BOX + 16.0f;
-constexpr float VALUES_X = FACTS_X + 95.0f;
+constexpr float VALUES_X = FACTS_X + 80.0f;
 constexpr float FACTS_Y = 44.0f;
 constexpr float LINE = 16.0f;
 constexpr float SWATCH = 9.0f;
@@ -45,9 +45,12 @@ constexpr float LEGEND_GAP = 14.0f;
 // Pixels per pond unit of the body's picture, unless the body is too long
 // to fit in the box at that scale.
 constexpr float BODY_SCALE = 4.0f;
-// Beyond its parts' lengths a body reaches out by its parts' bevelled ends
-// and thickness and by its proboscis.
-constexpr float BODY_REACH = 2.0f * (MAX_SWIMMER_PART_THICKNESS + 10.0f);
+// Beyond its part ends a body reaches out by its parts' bevelled ends and
+// thickness on both sides, and by its proboscis on one.
+constexpr float BODY_REACH = 2.0f * MAX_SWIMMER_PART_THICKNESS + 10.0f;
+// The panel the layout is drawn for, in pixels; a smaller one shrinks it.
+constexpr float LAYOUT_WIDTH = 480.0f;
+constexpr float LAYOUT_HEIGHT = 300.0f;
 
 // Maps the layout's pixels (from the panel's top-left corner, y down) into
 // the interface frame.
@@ -71,8 +74,9 @@ void box_at(const layout_type& l, float px, float py, float width, float height)
     rectf(l.x(px), l.y(py + height), l.x(px + width), l.y(py));
 }
 
-// The extent of the body's part ends, the anchor included.
-void body_bounds(const swimmer_type& body, int parts, float* cx, float* cy)
+// The centre of the box round the body's part ends, the anchor included,
+// and the box's wider side.
+float body_bounds(const swimmer_type& body, int parts, float* cx, float* cy)
 {
     float x0 = body.part[0].end.x, x1 = x0, y0 = body.part[0].end.y, y1 = y0;
     for (int p = 1; p <= parts; p++) {
@@ -84,19 +88,20 @@ void body_bounds(const swimmer_type& body, int parts, float* cx, float* cy)
     }
     *cx = 0.5f * (x0 + x1);
     *cy = 0.5f * (y0 + y1);
+    return (x1 - x0) > (y1 - y0) ? (x1 - x0) : (y1 - y0);
 }
 
 // A body-centred mapping with square pixels: the library scales both axes
 // by the client height, so a view as wide as it is high keeps them square.
-void display_body(const layout_type& l, const swimmer_facts_type& facts)
+void display_body(const layout_type& l, const swimmer_facts_type& facts, float widest)
 {
-    const float box = BOX * l.scale;
-    const float fit = (box - 4.0f) / (facts.body.sum_lengths + BODY_REACH);
-    const float pixels_per_unit = fit < BODY_SCALE * l.scale ? fit : BODY_SCALE * l.scale;
-    if (!(pixels_per_unit > 0.0f) || l.window_height <= 0) return;
     float cx = 0.0f;
     float cy = 0.0f;
-    body_bounds(facts.body, facts.num_parts, &cx, &cy);
+    const float extent = body_bounds(facts.body, facts.num_parts, &cx, &cy);
+    const float box = BOX * l.scale;
+    const float fit = (box - 4.0f) / ((widest > extent ? widest : extent) + BODY_REACH);
+    const float pixels_per_unit = fit < BODY_SCALE * l.scale ? fit : BODY_SCALE * l.scale;
+    if (!(pixels_per_unit > 0.0f) || l.window_height <= 0) return;
     // The box's centre in window pixels.
     const float centre_x = (l.x(PAD) + 0.5f * box * l.unit_x) * static_cast<float>(l.window_width);
     const float centre_y = static_cast<float>(l.window_height) * (1.0f - (l.y(BOX_TOP) - 0.5f * box * l.unit_y));
@@ -128,8 +133,9 @@ void display_facts(const layout_type& l, const swimbot_screen_type& s)
     fact_line(l, 1, "energy", value);
     std::snprintf(value, sizeof value, "%d", f.num_parts);
     fact_line(l, 2, "parts", value);
-    std::snprintf(value, sizeof value, f.num_food_bits_eaten == 1 ? "%d bit" : "%d bits", f.num_food_bits_eaten);
-    fact_line(l, 3, "food eaten", value);
+    std::snprintf(value, sizeof value, f.num_food_bits_eaten == 1 ? "%d food bit" : "%d food bits",
+                  f.num_food_bits_eaten);
+    fact_line(l, 3, "ate", value);
     std::snprintf(value, sizeof value, "%d as pursuer", f.num_offspring_as_pursuer);
     fact_line(l, 4, "offspring", value);
     std::snprintf(value, sizeof value, "%d as pursued", f.num_offspring_as_pursued);
@@ -207,6 +213,13 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
     if (l.window_width <= 0 || l.window_height <= 0 || !(text_scale > 0.0f)) return;
     l.left = s->left;
     l.top = s->top;
+    // Text does not shrink, but the lines may draw closer in a small window.
+    const float panel_width = (s->right - s->left) * static_cast<float>(l.window_width);
+    const float panel_height = (s->top - s->bottom) * static_cast<float>(l.window_height);
+    float fit = panel_width / LAYOUT_WIDTH < panel_height / LAYOUT_HEIGHT ? panel_width / LAYOUT_WIDTH
+                                                                          : panel_height / LAYOUT_HEIGHT;
+    text_scale = fit < text_scale ? fit : text_scale;
+    if (!(text_scale > 0.0f)) return;
     l.scale = text_scale;
     l.unit_x = 1.0f / static_cast<float>(l.window_width);
     l.unit_y = 1.0f / static_cast<float>(l.window_height);
@@ -232,7 +245,7 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
     // The body on a patch of pond water, in a sunken frame.
     color(WATER);
     box_at(l, PAD * text_scale, BOX_TOP * text_scale, BOX * text_scale, BOX * text_scale);
-    display_body(l, f);
+    display_body(l, f, s->widest_extent);
     show_panel_inset(l.x(PAD * text_scale), l.y((BOX_TOP + BOX) * text_scale), l.x((PAD + BOX) * text_scale),
                      l.y(BOX_TOP * text_scale));
 

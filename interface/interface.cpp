@@ -477,6 +477,8 @@ void refresh_swimbot_screen_facts()
     static swimmer_facts_type facts;
     const int selected = selected_swimmer_index();
     if (valid_swimmer_index(selected) && describe_swimmer(selected, &facts) && facts.alive) {
+        const bool same = s.facts.index == selected && !s.swimmer_died;
+        s.widest_extent = same && s.widest_extent > facts.extent ? s.widest_extent : facts.extent;
         s.facts = facts;
         s.swimmer_died = 0;
         return;

@@ -115,6 +115,9 @@ struct swimbot_screen_type {
     float left, bottom, right, top;
     int32_t swimmer_died;
     swimmer_facts_type facts;  // facts.index -1: no swimbot to show
+    // The widest the shown swimbot has been while shown: its picture's scale
+    // is fitted to it, so that the scale stays put as the body strokes.
+    float widest_extent;
 };
 
 // The Swimbot button's arrival: a rectangle growing from the cursor where a

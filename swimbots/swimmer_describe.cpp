@@ -29,6 +29,15 @@ bool describe_swimmer(int s, swimmer_facts_type* out) {
     out->num_offspring_as_pursued = r.num_offspring_as_pursued;
     out->brain_state = r.brain.state;
     out->dominant_color = perceived_own_coloration(s);
+    float x0 = r.part[0].end.x, x1 = x0, y0 = r.part[0].end.y, y1 = y0;
+    for (int p = 1; p <= out->num_parts; p++) {
+        const vector_2D_type& e = r.part[p].end;
+        x0 = e.x < x0 ? e.x : x0;
+        x1 = e.x > x1 ? e.x : x1;
+        y0 = e.y < y0 ? e.y : y0;
+        y1 = e.y > y1 ? e.y : y1;
+    }
+    out->extent = (x1 - x0) > (y1 - y0) ? (x1 - x0) : (y1 - y0);
     for (int g = 0; g < NUM_GENES; g++) out->gene[g] = r.dna.gene[g];
     out->body = r;
     return true;

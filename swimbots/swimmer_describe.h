@@ -28,6 +28,7 @@ struct swimmer_facts_type {
     int32_t num_offspring_as_pursued;
     swimmer_brain_state brain_state;
     int32_t dominant_color;  // a part colour, 8..13
+    float extent;  // the wider side of the box round its part ends, pond units
     uint8_t gene[NUM_GENES];
     swimmer_type body;  // the whole record as it stood, for drawing
 };

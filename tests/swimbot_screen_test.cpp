@@ -470,13 +470,13 @@ TEST_F(SwimbotScreenDrawing, TheBodyStaysInItsBoxAndMovesAsItMoves)
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
     }
-    // The box: 150 pixels square, 12 in from the panel's left, 30 below its top.
+    // The box: 160 pixels square, 12 in from the panel's left, 30 below its top.
     const int box_left = static_cast<int>(0.1f * WIDTH) + 12;
     const int box_top = static_cast<int>(0.2f * HEIGHT) + 30;
     EXPECT_GE(x0, box_left);
-    EXPECT_LE(x1, box_left + 150);
+    EXPECT_LE(x1, box_left + 160);
     EXPECT_GE(y0, box_top);
-    EXPECT_LE(y1, box_top + 150);
+    EXPECT_LE(y1, box_top + 160);
     EXPECT_GT(x1 - x0, 100) << "the body is drawn too small to read";
 
     // Bent at its middle, it is drawn bent.

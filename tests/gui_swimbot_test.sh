@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The swimbot screen in a real window under Xvfb: picking a swimbot up brings
+# the Swimbot button, the button opens the screen, the screen follows the
+# selection (a grown, a young and an exhausted swimbot), survives the death of
+# the selected one and a resize, and CANCEL closes it. The pond is a saved one
+# arranged by tests/support/swimbot_screen_pond.py; screenshots are kept in
+# BUILD/gui-swimbot-artifacts. Usage: gui_swimbot_test.sh BUILD_DIR
+set -euo pipefail
+
+BUILD=$(cd "${1:?usage: gui_swimbot_test.sh BUILD_DIR}" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+APP="$BUILD/tidemarl"
+POND="$HERE/support/swimbot_screen_pond.py"
+OUT="$BUILD/gui-swimbot-artifacts"
+rm -rf "$OUT"; mkdir -p "$OUT"
+WORK=$(mktemp -d)
+export SDL_VIDEODRIVER=x11
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
+X_PID= WM_PID= APP_PID= WID= W= H=
+current=setup
+
+die() {
+    echo "FAIL [$current]: $*" >&2
+    if [ -n "$WID" ]; then import -window "$WID" -depth 8 "$OUT/failure-$current.png" 2>/dev/null || true; fi
+    [ -f "$OUT/app.log" ] && sed 's/^/  app| /' "$OUT/app.log" >&2
+    echo "screenshots kept in $OUT" >&2
+    exit 1
+}
+cleanup() {
+    for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" & X_PID=$!
+for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
+[ -s "$OUT/display" ] || die "Xvfb did not start"
+export DISPLAY=":$(cat "$OUT/display")"
+xset r off 2>/dev/null || true
+# A window manager closes the window as a user does; under load it may find
+# the display not yet ready, so it gets a few tries.
+for _ in 1 2 3; do
+    openbox >"$OUT/wm.log" 2>&1 & WM_PID=$!
+    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; kill -0 "$WM_PID" 2>/dev/null || break; sleep 0.1; done
+    wmctrl -m >/dev/null 2>&1 && break
+done
+wmctrl -m >/dev/null 2>&1 || die "no window manager"
+
+read_size() { eval "$(xdotool getwindowgeometry --shell "$WID")"; W=$WIDTH; H=$HEIGHT; }
+# Interface frame (x 0..1 rightwards, y 0..1 upwards) to window pixels.
+px() { awk -v f="$1" -v n="$W" 'BEGIN{printf "%d", f*n}'; }
+py() { awk -v f="$1" -v n="$H" 'BEGIN{printf "%d", (1-f)*n}'; }
+click() { xdotool mousemove --sync --window "$WID" "$(px "$1")" "$(py "$2")" click 1; }
+click_pixel() { xdotool mousemove --sync --window "$WID" "$1" "$2" click 1; }
+shot() { import -window "$WID" -depth 8 "$OUT/$1.png"; }
+pixel() {
+    local hex
+    hex=$(import -window "$WID" -crop "1x1+$(px "$1")+$(py "$2")" -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -1)
+    [ -n "$hex" ] || { echo "0 0 0"; return; }
+    echo "$((16#${hex:1:2})) $((16#${hex:3:2})) $((16#${hex:5:2}))"
+}
+near() {
+    local a=($1)
+    awk -v r="${a[0]}" -v g="${a[1]}" -v b="${a[2]}" -v R="$2" -v G="$3" -v B="$4" \
+        'BEGIN{exit !((r-R)^2<=81 && (g-G)^2<=81 && (b-B)^2<=81)}'
+}
+wait_until() {
+    local t=$1 what=$2; shift 2
+    local end=$((SECONDS + t))
+    while ! "$@"; do
+        [ $SECONDS -ge $end ] && die "timed out waiting for $what"
+        sleep 0.1
+    done
+}
+# Share of pixels near one colour in a frame rectangle (x1 y1 x2 y2, y upwards).
+color_share() {
+    local x1 y1 x2 y2
+    x1=$(px "$1"); y1=$(py "$4"); x2=$(px "$3"); y2=$(py "$2")
+    import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
+        convert - -fill white -fuzz 4% -opaque "rgb($5,$6,$7)" -fill black +opaque white \
+            -colorspace gray -format '%[fx:mean]' info:
+}
+gt() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a > b)}'; }
+
+# Frame spots: the Swimbot button's face either side of its label, a plain spot of
+# the screen's panel, the inside of the body's box, the title row's right part.
+BUTTON="0.795 0.965"; BUTTON_EDGE="0.64 0.965"; PANEL="0.85 0.23"; BOX="0.135 0.46 0.34 0.72"; TITLE_ROW="0.44 0.755 0.78 0.79"
+CANCEL="0.2 0.236"
+button_shown() { near "$(pixel $BUTTON)" 122 122 117 && near "$(pixel $BUTTON_EDGE)" 122 122 117; }
+button_gone() { ! button_shown; }
+screen_open() { near "$(pixel $PANEL)" 153 153 146; }
+screen_closed() { ! screen_open; }
+box_has() { gt "$(color_share $BOX "$1" "$2" "$3")" "$4"; }
+died_shown() { gt "$(color_share $TITLE_ROW 255 255 0)" 0.01; }
+settle() { sleep 0.5; }
+
+# --- the pond: A grown at the view's centre, B old, C young, D exhausted above it
+DIR="$WORK/pond"; mkdir -p "$DIR"
+"$BUILD/tidemarl-sim" --seed 21 --ticks 2000 --save "$WORK/base.tdm" --quiet || die "no base pond"
+python3 "$POND" pond "$WORK/base.tdm" "$DIR/recent_pool_version_3.tdm" >"$OUT/slots.txt" || die "no test pond"
+
+( cd "$DIR" && exec "$APP" ) >"$OUT/app.log" 2>&1 & APP_PID=$!
+WID=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tidemarl version 3' | head -1) || die "no window"
+xdotool windowactivate --sync "$WID" 2>/dev/null || true
+read_size
+# Paused, nobody swims away from where the file put them.
+xdotool key --window "$WID" space
+sleep 0.3
+declare -A AT
+while read -r name x y; do AT[$name]="$x $y"; done < <(python3 "$POND" pixels "$W" "$H")
+
+current=pick-up
+button_gone || die "the Swimbot button shows before anything is picked up"
+click_pixel ${AT[A]}
+wait_until 5 "the Swimbot button" button_shown
+shot button
+
+current=open
+click $BUTTON
+wait_until 5 "the swimbot screen" screen_open
+settle
+button_gone || die "the Swimbot button stays while its screen is open"
+box_has 50 80 100 0.999 && die "no body in the box"
+shot grown
+
+current=follow-young
+click_pixel ${AT[C]}
+wait_until 5 "the young swimbot, drawn white" box_has 255 255 255 0.002
+shot young
+
+current=follow-exhausted
+click_pixel ${AT[D]}
+wait_until 5 "the exhausted swimbot, drawn grey" box_has 122 122 117 0.002
+box_has 255 255 255 0.002 && die "the young one is still shown"
+shot exhausted
+
+current=death
+click_pixel ${AT[B]}
+settle
+died_shown && die "the old swimbot is said to have died before it did"
+xdotool key --window "$WID" space
+wait_until 60 "the old swimbot to die" died_shown
+screen_open || die "the screen closed when its swimbot died"
+shot dead
+
+current=resize
+xdotool windowsize --sync "$WID" 800 400
+sleep 1
+read_size
+wait_until 5 "the screen after the resize" screen_open
+died_shown || die "the death is no longer shown after the resize"
+shot resized
+
+current=cancel
+click $CANCEL
+wait_until 5 "the screen to close" screen_closed
+button_gone || die "the Swimbot button is back with no swimbot selected"
+near "$(pixel 0.91 0.046)" 122 122 117 || die "the view controls are not back"
+
+current=close
+wmctrl -i -c "$WID"
+for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP_PID" 2>/dev/null && die "the program did not exit after its window was closed"
+rc=0; wait "$APP_PID" || rc=$?
+APP_PID= WID=
+[ "$rc" -eq 0 ] || die "the program exited with $rc"
+echo "all swimbot screen window checks passed (screenshots in $OUT)"
