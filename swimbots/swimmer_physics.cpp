@@ -40,6 +40,22 @@ vector_2D_type direction_of(float degrees) {
     return direction;
 }
 
+// A part's share of the centre-of-mass sum (summed in floats over parts 1 to
+// num_parts in order), and the centre from that sum.
+vector_2D_type add_mass_share(vector_2D_type sum, const part_type& part) {
+    return Wexo_add_2D(sum, Wexo_scale_2D(part.mid, part.mass));
+}
+
+vector_2D_type center_from_mass_sum(const swimmer_type& self, vector_2D_type sum) {
+    return Wexo_scale_2D(sum, 1.0 / self.mass);
+}
+
+// Only the current points move: the old ones keep last tick's motion.
+void shift_part(part_type& part, vector_2D_type offset) {
+    part.end = Wexo_add_2D(part.end, offset);
+    part.mid = Wexo_add_2D(part.mid, offset);
+}
+
 void assert_body_indices([[maybe_unused]] const swimmer_type& self) {
     assert(self.num_parts >= MIN_SWIMMER_PARTS && self.num_parts <= MAX_SWIMMER_PARTS);
     for ([[maybe_unused]] int p = 1; p <= self.num_parts; p++) {
@@ -150,6 +166,8 @@ void compute_anatomy(int s) {
     for (int p = 1; p <= n; p++) {
         direction[p] = direction_of(part[p].orientation);
     }
+    // The centre of mass is summed as the parts are placed.
+    vector_2D_type mass_sum = {0.0f, 0.0f};
     for (int p = 1; p <= n; p++) {
         part_type& here = part[p];
         const part_type& root = part[here.root];
@@ -159,11 +177,20 @@ void compute_anatomy(int s) {
         const vector_2D_type mid = Wexo_scale_2D(Wexo_add_2D(root.end, here.end), 0.5);
         here.old_mid = moving ? here.mid : mid;
         here.mid = mid;
+        mass_sum = add_mass_share(mass_sum, here);
     }
+    self.center_of_mass = center_from_mass_sum(self, mass_sum);
 
-    calculate_center_of_mass(&self);
-    adjust_to_center_of_mass(&self);
-    calculate_center_of_mass(&self);
+    // adjust_to_center_of_mass and calculate_center_of_mass once more, in
+    // one pass over the parts.
+    const vector_2D_type offset = Wexo_difference_2D(self.position, self.center_of_mass);
+    shift_part(part[ROOT_PART], offset);
+    mass_sum = {0.0f, 0.0f};
+    for (int p = 1; p <= n; p++) {
+        shift_part(part[p], offset);
+        mass_sum = add_mass_share(mass_sum, part[p]);
+    }
+    self.center_of_mass = center_from_mass_sum(self, mass_sum);
 }
 
 void calculate_center_of_mass(swimmer_type* body) {
@@ -173,20 +200,18 @@ void calculate_center_of_mass(swimmer_type* body) {
     vector_2D_type sum = {0.0f, 0.0f};
     const int n = self.num_parts;
     for (int p = 1; p <= n; p++) {
-        sum = Wexo_add_2D(sum, Wexo_scale_2D(self.part[p].mid, self.part[p].mass));
+        sum = add_mass_share(sum, self.part[p]);
     }
-    self.center_of_mass = Wexo_scale_2D(sum, 1.0 / self.mass);
+    self.center_of_mass = center_from_mass_sum(self, sum);
 }
 
 void adjust_to_center_of_mass(swimmer_type* body) {
     assert(body != nullptr);
     swimmer_type& self = *body;
-    // Only the current points move: the old ones keep last tick's motion.
     const vector_2D_type offset = Wexo_difference_2D(self.position, self.center_of_mass);
     const int n = self.num_parts;
     for (int p = 0; p <= n; p++) {
-        self.part[p].end = Wexo_add_2D(self.part[p].end, offset);
-        self.part[p].mid = Wexo_add_2D(self.part[p].mid, offset);
+        shift_part(self.part[p], offset);
     }
 }
 
