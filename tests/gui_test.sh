@@ -193,12 +193,21 @@ click $(load_box 1); click $FILE_OK
 wait_until 5 "the file screen to close after loading" not_grey19_at $FILE_SPOT
 open_file_screen
 click $(load_box 2); click $FILE_OK
-sleep 0.5
+# A loaded machine may take a while to run the load: wait for the message.
+missing_message() { gt "$(color_share 0.39 0.25 0.88 0.33 0 0 0)" 0.01; }
+wait_until 20 "the missing-file message" missing_message
 grey19_at $FILE_SPOT || die "the file screen closed although pool_2.tdm is missing"
 shot missing-file
-message=$(color_share 0.39 0.25 0.88 0.33 0 0 0)
-gt "$message" 0.01 || die "no missing-file message ($message)"
-before=$(compare -metric AE "$OUT/missing-file.png" "$OUT/missing-file.png" null: 2>&1 || true)
+# Beside OK, the file screen showed nothing before; now it shows the message.
+message_area() {
+    convert "$OUT/$1.png" -crop "$(( $(px 0.88) - $(px 0.39) ))x$(( $(py 0.25) - $(py 0.33) ))+$(px 0.39)+$(py 0.33)" \
+        +repage "$OUT/$1-message.png"
+}
+message_area file-screen; message_area missing-file
+# compare exits 1 when the pictures differ, which is what is wanted here.
+changed=$(compare -metric AE "$OUT/file-screen-message.png" "$OUT/missing-file-message.png" null: 2>&1 || true)
+changed=${changed%% *}
+gt "${changed:-0}" 100 || die "the missing-file message is not drawn beside OK ($changed pixels differ)"
 click $FILE_CANCEL; wait_until 5 "file screen to close" not_grey19_at $FILE_SPOT
 
 # --- 6. help pages forward and back, with buttons and keys -----------------
@@ -242,18 +251,25 @@ x2=$(microscope_field "$DIR/pool_3.tdm" 16)
 lt "$x2" "$x1" || die "holding the left arrow button did not move the view left ($x1 -> $x2)"
 y_before=$(microscope_field "$DIR/pool_3.tdm" 20)
 # A press that happens to land on a swimbot picks it up instead of dragging
-# the water, and a loaded machine may drop motion: try a few columns.
-y_after=$y_before
-for column in 0.6 0.45 0.3; do
+# the water, and a loaded machine may take several ticks to see the press:
+# drag slowly, and again at other columns, until the view moves.
+drag_column=0
+dragged_the_view() {
+    local columns=(0.6 0.45 0.3 0.7 0.2) column
+    column=${columns[$((drag_column % ${#columns[@]}))]}
+    drag_column=$((drag_column + 1))
     xdotool mousemove --sync --window "$WID" "$(px $column)" "$(py 0.35)" mousedown 1
+    sleep 0.2
     for f in 0.4 0.45 0.5 0.55 0.6 0.65; do
-        xdotool mousemove --sync --window "$WID" "$(px $column)" "$(py $f)"; sleep 0.1
+        xdotool mousemove --sync --window "$WID" "$(px $column)" "$(py $f)"; sleep 0.15
     done
     xdotool mouseup 1
-    sleep 0.3; save_to 3
+    save_to 3
     y_after=$(microscope_field "$DIR/pool_3.tdm" 20)
-    [ "$y_after" != "$y_before" ] && break
-done
+    [ "$y_after" != "$y_before" ]
+}
+y_after=$y_before
+wait_until 90 "dragging the water to move the view" dragged_the_view
 [ "$y_after" != "$y_before" ] || die "dragging the water did not move the view"
 
 # --- 8. resizing keeps drawing at the new size -----------------------------
