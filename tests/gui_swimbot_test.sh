@@ -147,12 +147,17 @@ screen_open || die "the screen closed when its swimbot died"
 shot dead
 
 current=resize
-xdotool windowsize --sync "$WID" 800 400
+xdotool windowsize --sync "$WID" 1000 800
 sleep 1
 read_size
 wait_until 5 "the screen after the resize" screen_open
 died_shown || die "the death is no longer shown after the resize"
 shot resized
+# Back to where the view controls' spot is known.
+xdotool windowsize --sync "$WID" 600 500
+sleep 1
+read_size
+wait_until 5 "the screen after the second resize" screen_open
 
 current=cancel
 click $CANCEL

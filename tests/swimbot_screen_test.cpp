@@ -228,6 +228,29 @@ TEST_F(SwimbotScreen, ItFollowsTheSelectionAndShowsTheSelectedOneAsItDied)
     EXPECT_FALSE(Wexo_button_enabled(BUTTON_SWIMBOT));
 }
 
+// The picture's scale is fitted to the widest pose seen, so it holds still
+// while the body strokes, and starts afresh for the next swimbot.
+TEST_F(SwimbotScreen, ThePictureKeepsToTheWidestPoseOfTheSwimbotShown)
+{
+    start();
+    ticks(2);
+    const int first = living_slot();
+    const int second = living_slot(first);
+    open_screen_on(first);
+    const swimbot_screen_type& screen = ui()->swimbot_screen;
+    float widest = screen.widest_extent;
+    ASSERT_GE(widest, screen.facts.extent);
+    for (int i = 0; i < 200; i++) {
+        compute();
+        widest = std::max(widest, screen.facts.extent);
+        ASSERT_EQ(screen.widest_extent, widest) << "tick " << i;
+    }
+    pick_up(second, 300, 35);
+    compute();
+    EXPECT_EQ(screen.facts.index, second);
+    EXPECT_EQ(screen.widest_extent, screen.facts.extent);
+}
+
 TEST_F(SwimbotScreen, ADeathInTheTickOfARebirthKeepsTheLastFactsOneTickOlder)
 {
     start();
