@@ -1,5 +1,7 @@
 // Input and command dispatch: which button, key or pond press does what, and
 // in which order the modules are told.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "Wexo_Graphics/Wexo_file_io.h"
@@ -357,7 +359,12 @@ void process_file_choices()
         return;
     }
     if (action == FileActionLoad) {
-        const FileLoadingStatus status = load_pool_file_with_status(&Time, name);
+        FileLoadingStatus status = load_pool_file_with_status(&Time, name);
+        // There, but not to be read (no permission, a FIFO): not "can't find".
+        struct stat info;
+        if (status == FileLoadingStatusCantFindFile && ::lstat(name, &info) == 0) {
+            status = FileLoadingStatusCantRead;
+        }
         const int32_t version = last_pool_file_version();
         set_interface_loading_subject(name, version, is_earlier_pool_file_version(version), nullptr);
         set_interface_file_loading_status(status);

@@ -903,6 +903,8 @@ TEST_F(ControlTest, FileChoicesReportEachOutcome)
         {"load version 2", BUTTON_LOAD_FILE_1 + 2, "pool_3.tdm", header_only_file(2), true, FileLoadingStatusWrongVersion, false},
         {"load damaged", BUTTON_LOAD_FILE_1 + 3, "pool_4.tdm", header_only_file(3), true, FileLoadingStatusDamaged, false},
         {"save blocked", BUTTON_SAVE_FILE_1 + 2, "pool_3.tdm", {}, true, FileLoadingStatusSaveFailed, false},
+        // What blocked the save is there but is no file to read.
+        {"load a directory 3", BUTTON_LOAD_FILE_1 + 2, nullptr, {}, true, FileLoadingStatusCantRead, false},
         {"load 1", BUTTON_LOAD_FILE_1, nullptr, {}, false, FileLoadingStatusNull, true},
     };
     start();

@@ -251,16 +251,24 @@ TEST_F(PoolFile, LoadedPondRunsOnAndEverySaveLoadsAgain) {
     start_pond(1230);
     ASSERT_EQ(load(saved), FileLoadingStatusOK);
     ASSERT_EQ(control_time(), saved_time);
-    for (int stretch = 0; stretch < LONG_RUN_TICKS / 1000; stretch++) {
-        run(1000);
+    // Stretches of 999 ticks save at every point between two statistics
+    // samples, where the energy has drifted furthest from the budget; a file
+    // off the budget would not load.
+    const int stretches = LONG_RUN_TICKS / 1000;
+    for (int stretch = 0; stretch < stretches; stretch++) {
+        run(999);
         bytes now = image();
         pool_file_info_type info;
         ASSERT_TRUE(read_pool_file_info_from_buffer(now.data(), now.size(), &info))
             << "tick " << control_time() << ": " << info.reason;
         EXPECT_EQ(info.num_swimmers, get_swimmer_count());
         EXPECT_EQ(info.num_food_bits, number_of_food_bits());
+        double total = pond_energy_level() + FOOD_BIT_ENERGY * number_of_food_bits();
+        for (int s = 0; s < MAX_SWIMMERS; s++)
+            if (swimmer_record(s)->alive) total += swimmer_record(s)->energy;
+        EXPECT_NEAR(total, POND_ENERGY_BUDGET, 50.0) << "tick " << control_time();
     }
-    EXPECT_EQ(control_time(), saved_time + uint32_t(LONG_RUN_TICKS));
+    EXPECT_EQ(control_time(), saved_time + uint32_t(999 * stretches));
 }
 
 // ---- Refused files.
