@@ -34,7 +34,7 @@ constexpr double WALL_FOCUS_SHARE = 0.5;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
 
 // (sin, cos) of an angle in degrees: 0 points along +y, 90 along +x.
-vector_2D_type direction_of(float degrees) {
+[[gnu::always_inline]] inline vector_2D_type direction_of(float degrees) {
     vector_2D_type direction;
     Wexo_rounded_sine_cosine(degrees * DEGREES_TO_RADIANS, &direction.x, &direction.y);
     return direction;
@@ -54,6 +54,67 @@ vector_2D_type center_from_mass_sum(const swimmer_type& self, vector_2D_type sum
 void shift_part(part_type& part, vector_2D_type offset) {
     part.end = Wexo_add_2D(part.end, offset);
     part.mid = Wexo_add_2D(part.mid, offset);
+}
+
+// The water forces' running sums over a body's parts, in part order.
+struct water_sums_type {
+    float x_force;
+    float y_force;
+    float torque;
+    float energy_spent;
+    float energy;  // the swimbot's, in a register while the parts are summed
+};
+
+water_sums_type start_water_sums(const swimmer_type& self) {
+    return {0.0f, 0.0f, 0.0f, 0.0f, self.energy};
+}
+
+// Adds one part's share: the water's push against its sideways sweep.
+// (Forced inline, as direction_of is: the body built in one function is
+// too large for the compiler's own measure, which then calls them.)
+[[gnu::always_inline]] inline void add_water_reaction(water_sums_type* sums, const part_type& here,
+                                                      const part_type& root, float sum_lengths,
+                                                      vector_2D_type position) {
+    const float fraction_of_whole = here.length / sum_lengths;
+
+    // The part's own sweep plus the body's drift: the same rule propels
+    // and brakes.
+    const vector_2D_type part_velocity = Wexo_difference_2D(here.mid, here.old_mid);
+    // Divided by the full-grown length, so a growing part pushes less.
+    const vector_2D_type part_perpendicular = {-(here.end.y - root.end.y) / here.length,
+                                               (here.end.x - root.end.x) / here.length};
+    const float stroke_power =
+        static_cast<float>(Wexo_dot_product_2D(part_velocity, part_perpendicular) * fraction_of_whole);
+
+    const float energy_lost = static_cast<float>(std::fabs(stroke_power) * STROKE_ENERGY_COST);
+    sums->energy -= energy_lost;
+    sums->energy_spent += energy_lost;
+
+    // The water pushes back across the part, never along it.
+    sums->x_force += part_perpendicular.x * stroke_power;
+    sums->y_force += part_perpendicular.y * stroke_power;
+
+    vector_2D_type direction_of_part_from_center = Wexo_difference_2D(here.mid, position);
+    Wexo_normalize_2D(&direction_of_part_from_center);
+    const vector_2D_type muscle_perpendicular = {-part_velocity.y, part_velocity.x};
+    const double part_torque = Wexo_dot_product_2D(direction_of_part_from_center, muscle_perpendicular) *
+                               fraction_of_whole * TORQUE_FACTOR;
+    sums->torque = static_cast<float>(sums->torque + part_torque);
+}
+
+void apply_water_sums(swimmer_type& self, const water_sums_type& sums) {
+    self.energy = sums.energy;
+    self.velocity = Wexo_subtract_2D(self.velocity, {sums.x_force, sums.y_force});
+    self.spin -= sums.torque;
+    self.spin = static_cast<float>(self.spin * SPIN_DECAY);
+
+    // What the strokes cost goes back to the pond, so the world's budget holds;
+    // a swimbot that spent more than it had gives nothing and dies.
+    if (self.energy > 0.0f) {
+        add_to_pond_energy_level(sums.energy_spent);
+    } else {
+        self.energy = 0.0f;
+    }
 }
 
 void assert_body_indices([[maybe_unused]] const swimmer_type& self) {
@@ -87,6 +148,10 @@ bool run_muscle_clock(int s) {
     return true;
 }
 
+template <bool push_water>
+void build_body(int s);
+void finish_physics(int s);
+
 }  // namespace
 
 void compute_all_swimmers() {
@@ -108,8 +173,10 @@ void compute_swimmer(int s) {
     }
     self.timer += self.timer_delta;
     compute_brain_behavior(s);
-    compute_anatomy(s);
-    compute_physics(s);
+    // compute_anatomy and compute_physics, the water forces in the anatomy's
+    // last pass.
+    build_body<true>(s);
+    finish_physics(s);
 }
 
 float get_moment_adjustment(int s) {
@@ -122,7 +189,12 @@ float get_moment_adjustment(int s) {
     return adjustment;
 }
 
-void compute_anatomy(int s) {
+namespace {
+
+// compute_anatomy, and with push_water also compute_fluid_forces, whose
+// every part is final as soon as the last pass has shifted it.
+template <bool push_water>
+void build_body(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert_body_indices(self);
@@ -186,11 +258,41 @@ void compute_anatomy(int s) {
     const vector_2D_type offset = Wexo_difference_2D(self.position, self.center_of_mass);
     shift_part(part[ROOT_PART], offset);
     mass_sum = {0.0f, 0.0f};
+    water_sums_type water = start_water_sums(self);
+    const float sum_lengths = self.sum_lengths;
+    const vector_2D_type position = self.position;
     for (int p = 1; p <= n; p++) {
         shift_part(part[p], offset);
         mass_sum = add_mass_share(mass_sum, part[p]);
+        if constexpr (push_water) {
+            add_water_reaction(&water, part[p], part[part[p].root], sum_lengths, position);
+        }
     }
     self.center_of_mass = center_from_mass_sum(self, mass_sum);
+    if constexpr (push_water) {
+        apply_water_sums(self, water);
+    }
+}
+
+// Everything of the physics after the water forces.
+void finish_physics(int s) {
+    swimmer_type& self = swimmer[s];
+    compute_boundary_collisions(&self);
+    self.position = Wexo_add_2D(self.position, self.velocity);
+    self.orientation += self.spin;
+    if (self.energy <= 0.0f) {
+        kill_swimmer(s);
+    }
+    // The sample is taken on its tick even by a swimbot that has just died.
+    if (self.age % EFFICIENCY_PERIOD == 0) {
+        compute_energy_efficiency(s, 0);
+    }
+}
+
+}  // namespace
+
+void compute_anatomy(int s) {
+    build_body<false>(s);
 }
 
 void calculate_center_of_mass(swimmer_type* body) {
@@ -217,76 +319,20 @@ void adjust_to_center_of_mass(swimmer_type* body) {
 
 void compute_physics(int s) {
     assert(valid_swimmer_index(s));
-    swimmer_type& self = swimmer[s];
     compute_fluid_forces(s);
-    compute_boundary_collisions(&self);
-    self.position = Wexo_add_2D(self.position, self.velocity);
-    self.orientation += self.spin;
-    if (self.energy <= 0.0f) {
-        kill_swimmer(s);
-    }
-    // The sample is taken on its tick even by a swimbot that has just died.
-    if (self.age % EFFICIENCY_PERIOD == 0) {
-        compute_energy_efficiency(s, 0);
-    }
+    finish_physics(s);
 }
 
 void compute_fluid_forces(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert_body_indices(self);
-    float x_force = 0.0f;
-    float y_force = 0.0f;
-    float torque = 0.0f;
-    float energy_spent = 0.0f;
-    // Read once (see compute_anatomy); the energy is summed in a register too.
+    water_sums_type water = start_water_sums(self);
     const int n = self.num_parts;
-    const float sum_lengths = self.sum_lengths;
-    const vector_2D_type position = self.position;
-    float energy = self.energy;
-
     for (int p = 1; p <= n; p++) {
-        const part_type& here = self.part[p];
-        const part_type& root = self.part[here.root];
-        const float fraction_of_whole = here.length / sum_lengths;
-
-        // The part's own sweep plus the body's drift: the same rule propels
-        // and brakes.
-        const vector_2D_type part_velocity = Wexo_difference_2D(here.mid, here.old_mid);
-        // Divided by the full-grown length, so a growing part pushes less.
-        const vector_2D_type part_perpendicular = {-(here.end.y - root.end.y) / here.length,
-                                                   (here.end.x - root.end.x) / here.length};
-        const float stroke_power =
-            static_cast<float>(Wexo_dot_product_2D(part_velocity, part_perpendicular) * fraction_of_whole);
-
-        const float energy_lost = static_cast<float>(std::fabs(stroke_power) * STROKE_ENERGY_COST);
-        energy -= energy_lost;
-        energy_spent += energy_lost;
-
-        // The water pushes back across the part, never along it.
-        x_force += part_perpendicular.x * stroke_power;
-        y_force += part_perpendicular.y * stroke_power;
-
-        vector_2D_type direction_of_part_from_center = Wexo_difference_2D(here.mid, position);
-        Wexo_normalize_2D(&direction_of_part_from_center);
-        const vector_2D_type muscle_perpendicular = {-part_velocity.y, part_velocity.x};
-        const double part_torque = Wexo_dot_product_2D(direction_of_part_from_center, muscle_perpendicular) *
-                                   fraction_of_whole * TORQUE_FACTOR;
-        torque = static_cast<float>(torque + part_torque);
+        add_water_reaction(&water, self.part[p], self.part[self.part[p].root], self.sum_lengths, self.position);
     }
-    self.energy = energy;
-
-    self.velocity = Wexo_subtract_2D(self.velocity, {x_force, y_force});
-    self.spin -= torque;
-    self.spin = static_cast<float>(self.spin * SPIN_DECAY);
-
-    // What the strokes cost goes back to the pond, so the world's budget holds;
-    // a swimbot that spent more than it had gives nothing and dies.
-    if (self.energy > 0.0f) {
-        add_to_pond_energy_level(energy_spent);
-    } else {
-        self.energy = 0.0f;
-    }
+    apply_water_sums(self, water);
 }
 
 void compute_boundary_collisions(swimmer_type* body) {
