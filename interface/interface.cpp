@@ -810,6 +810,12 @@ void switch_swimbot_button(int on, int mouse_x, int mouse_y)
     b.bottom = b.top = y;
     b.animation = 0.0;
     b.animation_complete = 0;
+    // With its screen open the button has no place to fly to: the screen
+    // simply shows the new swimbot, and the button waits for it to close.
+    if (the_interface.swimbot_screen.on_off_switch) {
+        b.animation = 1.0;
+        b.animation_complete = 1;
+    }
 }
 
 void switch_swimbot_screen(int on)

@@ -200,9 +200,11 @@ TEST_F(SwimbotScreen, ItFollowsTheSelectionAndShowsTheSelectedOneAsItDied)
 
     // Another swimbot picked up above the screen becomes the one shown.
     pick_up(second, 300, 35);
+    EXPECT_TRUE(ui()->swimbot_button.animation_complete) << "the button flies to a place it cannot be";
     compute();
     EXPECT_EQ(screen.facts.index, second);
     EXPECT_EQ(screen.facts.age, swimmer_record(second)->age - 1);
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_SWIMBOT));
 
     const swimmer_type before = *swimmer_record(second);
     kill_swimmer(second);
@@ -249,6 +251,9 @@ TEST_F(SwimbotScreen, ThePictureKeepsToTheWidestPoseOfTheSwimbotShown)
     compute();
     EXPECT_EQ(screen.facts.index, second);
     EXPECT_EQ(screen.widest_extent, screen.facts.extent);
+    // Picked up while the screen was open, it is there to reopen it.
+    click_button(BUTTON_SWIMBOT_CANCEL);
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_SWIMBOT));
 }
 
 TEST_F(SwimbotScreen, ADeathInTheTickOfARebirthKeepsTheLastFactsOneTickOlder)
