@@ -31,7 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 # --- the display ------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" & X_PID=$!
+Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" & X_PID=$!
 for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
 [ -s "$OUT/display" ] || die "Xvfb did not start"
 export DISPLAY=":$(cat "$OUT/display")"
@@ -115,6 +115,30 @@ microscope_field() {  # file, offset within the 56-byte microscope record at the
 mtime() { stat -c %Y.%N "$1" 2>/dev/null || echo 0; }
 changed_since() { [ "$(mtime "$1")" != "$2" ]; }
 
+# The look of a screen at the size the window opens with, pinned: a crop of
+# its panel (frame rectangle x1 y1 x2 y2 of the shot just taken) must match
+# tests/gui_reference/NAME.png, with the tolerance of the 5-5-5 colours.
+# GUI_WRITE_REFERENCES=1 writes the crops there instead, for a change of look
+# that an issue asks for.
+REFERENCES="$(cd "$(dirname "$0")" && pwd)/gui_reference"
+REFERENCE_SIZE=598x475
+same_as_reference() {  # same_as_reference SHOT NAME x1 y1 x2 y2
+    local x1 y1 x2 y2 crop="$OUT/$2-crop.png" want="$REFERENCES/$2.png" diff
+    x1=$(px "$3"); y1=$(py "$6"); x2=$(px "$5"); y2=$(py "$4")
+    convert "$OUT/$1.png" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" +repage "$crop"
+    if [ "${GUI_WRITE_REFERENCES:-}" = 1 ]; then cp "$crop" "$want"; return; fi
+    [ "${W}x$H" = "$REFERENCE_SIZE" ] || die "the window opened at ${W}x$H; the references are for $REFERENCE_SIZE"
+    diff=$(compare -fuzz 4% -metric AE "$crop" "$want" "$OUT/$2-diff.png" 2>&1 || true)
+    [ "${diff%% *}" = 0 ] || die "the $2 panel looks different from tests/gui_reference/$2.png ($diff pixels; see $2-diff.png)"
+}
+# Height in pixels of the dark text in a frame rectangle of the window.
+text_height() {
+    local x1 y1 x2 y2
+    x1=$(px "$1"); y1=$(py "$4"); x2=$(px "$3"); y2=$(py "$2")
+    import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
+        convert - -fill white -fuzz 4% +opaque black -trim -format '%h' info:
+}
+
 # Frame positions of the buttons and of plain panel spots.
 POOL="0.085 0.97"; LOVE="0.24 0.97"; STATS="0.395 0.97"; INFO="0.55 0.97"
 VIEW="0.91 0.046"; VIEW_FACE="0.86 0.036"
@@ -152,12 +176,16 @@ wait_until 5 "a click to hide the title (bright share $title_bright before)" tit
 current=menus
 open_file_screen; shot file-screen; click $FILE_CANCEL; wait_until 5 "file screen to close" not_grey19_at $FILE_SPOT
 click $LOVE; wait_until 5 "the mate screen" grey19_at $MATE_SPOT; settle; shot mate-screen
+same_as_reference mate-screen mate 0.11 0.21 0.89 0.79
 click 0.80 0.245; wait_until 5 "mate screen to close" not_grey19_at $MATE_SPOT
 click $STATS; wait_until 5 "the stats screen" grey19_at $STATS_SPOT; settle; sleep 0.5; shot stats-screen
 click 0.19 0.135; wait_until 5 "stats screen to close" not_grey19_at $STATS_SPOT
 click $INFO; wait_until 5 "the help screen" grey20_at $HELP_SPOT; settle; shot help-screen
+same_as_reference help-screen help-page-1 0.16 0.11 0.84 0.89
+help_text_height=$(text_height 0.17 0.79 0.5 0.87)   # the line "page  1 of 26"
 click 0.248 0.143; wait_until 5 "help screen to close" not_grey20_at $HELP_SPOT
 click $VIEW; wait_until 5 "the view screen" grey19_at $VIEW_SPOT; settle; shot view-screen
+same_as_reference view-screen view 0.21 0.11 0.79 0.89
 click 0.298 0.143; wait_until 5 "view screen to close" not_grey19_at $VIEW_SPOT
 
 # --- 3. Escape closes everything and hides the view controls ---------------
@@ -280,6 +308,47 @@ sleep 0.5; read_size
 wait_until 5 "the view controls at the new size" shown
 shot resized
 [ "$(identify -format '%wx%h' "$OUT/resized.png")" = 800x300 ] || die "screenshot is not 800x300"
+
+# --- 8b. the mate screen's tick is the criterion in force after a resize ------
+current=mate-after-resize
+key l                      # applies the mate screen's choice: must still be short
+xdotool windowsize --sync "$WID" 598 475; sleep 0.5; read_size
+click $LOVE; wait_until 5 "the mate screen" grey19_at $MATE_SPOT; settle; shot mate-after-resize
+# Black of the mark in the box of "Short", none in the box of "Similar color".
+short_mark=$(color_share 0.505 0.44 0.545 0.475 0 0 0)
+similar_mark=$(color_share 0.133 0.593 0.17 0.628 0 0 0)
+gt "$short_mark" 0.02 || die "the mate screen does not tick Short after a resize ($short_mark)"
+lt "$similar_mark" 0.001 || die "the mate screen ticks Similar color after a resize ($similar_mark)"
+click 0.80 0.245; wait_until 5 "mate screen to close" not_grey19_at $MATE_SPOT
+save_to 2
+[ "$(file_int "$DIR/pool_2.tdm" 8 i)" = 9 ] || die "L after a resize changed the criterion to $(file_int "$DIR/pool_2.tdm" 8 i)"
+
+# --- 8c. text grows with the window --------------------------------------
+current=large
+xdotool windowsize --sync "$WID" 1920 1080; sleep 0.5; read_size
+[ "$W" = 1920 ] && [ "$H" = 1080 ] || die "window is ${W}x$H, not 1920x1080"
+key F1; wait_until 5 "the help screen" grey20_at $HELP_SPOT; settle; shot help-1920x1080
+large_text_height=$(text_height 0.17 0.79 0.5 0.87)
+awk -v a="$large_text_height" -v b="$help_text_height" 'BEGIN{exit !(a >= 1.8 * b)}' ||
+    die "help text is $large_text_height pixels tall at 1920x1080, $help_text_height at the default size"
+key Escape; key Escape
+# Back to the size it opened with, where the check boxes sit as the helpers expect.
+xdotool windowsize --sync "$WID" 598 475; sleep 0.5; read_size
+
+# --- 8d. the fastest speed runs many ticks a frame and still takes clicks ----
+current=fastest
+for _ in 1 2 3 4 5 6 7; do key period; done
+sleep 1; shot fastest
+save_to 3
+t0=$(file_int "$DIR/pool_3.tdm" 4 I); s0=$(date +%s.%N)
+sleep 2
+save_to 3
+t1=$(file_int "$DIR/pool_3.tdm" 4 I); s1=$(date +%s.%N)
+rate=$(awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" 'BEGIN{printf "%d", (b - a) / (e - s)}')
+# Normal speed is at most 30 ticks a second, one a frame.
+[ "$rate" -gt 300 ] || die "the fastest speed ran only $rate ticks a second"
+echo "gui_test: the fastest speed ran $rate ticks a second while taking clicks"
+for _ in 1 2 3 4 5 6 7; do key comma; done
 
 # --- 9. closing writes the recovery file; the next start goes on from it ----
 current=restart
