@@ -7,15 +7,14 @@
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_interface.h"
 #include "display/show_swimmers.h"
+#include "display/text_colors.h"
 #include "swimbots/genetics.h"
 
 namespace {
 
-constexpr int WHITE = 1;
 constexpr int BLACK = 0;
-constexpr int YELLOW = 7;
-constexpr int WATER = 27;
-constexpr int DARK_GRAY = 17;
+// Labels are set off from their values as headings are from text.
+constexpr int LABEL_COLOR = PANEL_HEADING_COLOR;
 constexpr int BUTTON_GRAY = 18;
 constexpr int LIGHT_GRAY = 20;
 constexpr int FIRST_RAMP_GRAY = 44;
@@ -116,9 +115,9 @@ void display_body(const layout_type& l, const swimmer_facts_type& facts, float w
 
 void fact_line(const layout_type& l, int line, const char* label, const char* value)
 {
-    color(BLACK);
+    color(LABEL_COLOR);
     text_at(l, FACTS_X * l.scale, (FACTS_Y + line * LINE) * l.scale, label);
-    color(WHITE);
+    color(PANEL_TEXT_COLOR);
     text_at(l, VALUES_X * l.scale, (FACTS_Y + line * LINE) * l.scale, value);
 }
 
@@ -173,12 +172,13 @@ float display_genome(const layout_type& l, const swimmer_facts_type& f)
         if (part_block) {
             const bool expressed = group <= f.num_parts;
             const int part_color = f.body.part[group].color;
-            const bool colored = expressed && part_color >= RED_PART_COLOR && part_color <= VIOLET_PART_COLOR;
+            const bool colored = part_color >= RED_PART_COLOR && part_color <= VIOLET_PART_COLOR;
             char number[4];
             std::snprintf(number, sizeof number, "%d", group);
-            color(expressed ? (colored ? part_color : WHITE) : DARK_GRAY);
+            color(PANEL_TEXT_COLOR);
             text_at(l, x * k, GENOME_LABEL_Y * k, number);
             if (expressed) {
+                color(colored ? part_color : PANEL_TEXT_COLOR);
                 const float mark_y = GENOME_TOP + CELLS_PER_COLUMN * CELL_STEP + MARK_GAP;
                 box_at(l, x * k, mark_y * k, width * k, MARK * k);
             }
@@ -191,7 +191,7 @@ float display_genome(const layout_type& l, const swimmer_facts_type& f)
 void display_legend(const layout_type& l, float x)
 {
     static const char* const lines[4] = {"genes, brighter", "is higher: body", "first, parts 1-10,", "silent last"};
-    color(BLACK);
+    color(PANEL_TEXT_COLOR);
     for (int i = 0; i < 4; i++) {
         text_at(l, (x + LEGEND_GAP) * l.scale, (GENOME_LABEL_Y + i * LINE) * l.scale, lines[i]);
     }
@@ -228,22 +228,22 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
 
     const swimmer_facts_type& f = s->facts;
     if (!valid_swimmer_index(f.index)) {
-        color(WHITE);
+        color(PANEL_TEXT_COLOR);
         text_at(l, PAD * text_scale, TITLE_Y * text_scale, "No swimbot is selected.");
         return;
     }
     char text[64];
     std::snprintf(text, sizeof text, "Swimbot in slot %d", f.index);
-    color(WHITE);
+    color(PANEL_HEADING_COLOR);
     text_at(l, PAD * text_scale, TITLE_Y * text_scale, text);
     if (s->swimmer_died) {
         std::snprintf(text, sizeof text, "died at %u ticks old", f.age);
-        color(YELLOW);
+        color(PANEL_TEXT_COLOR);
         text_at(l, DEATH_X * text_scale, TITLE_Y * text_scale, text);
     }
 
     // The body on a patch of pond water, in a sunken frame.
-    color(WATER);
+    color(WATER_COLOR);
     box_at(l, PAD * text_scale, BOX_TOP * text_scale, BOX * text_scale, BOX * text_scale);
     display_body(l, f, s->widest_extent);
     show_panel_inset(l.x(PAD * text_scale), l.y((BOX_TOP + BOX) * text_scale), l.x((PAD + BOX) * text_scale),

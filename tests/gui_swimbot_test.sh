@@ -94,7 +94,7 @@ button_gone() { ! button_shown; }
 screen_open() { near "$(pixel $PANEL)" 153 153 146; }
 screen_closed() { ! screen_open; }
 box_has() { gt "$(color_share $BOX "$1" "$2" "$3")" "$4"; }
-died_shown() { gt "$(color_share $TITLE_ROW 255 255 0)" 0.01; }
+died_shown() { gt "$(color_share $TITLE_ROW 0 0 0)" 0.01; }
 settle() { sleep 0.5; }
 
 # --- the pond: A grown at the view's centre, B old, C young, D exhausted above it

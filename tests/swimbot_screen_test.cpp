@@ -18,6 +18,7 @@
 #include "control/keys.h"
 #include "display/show_interface.h"
 #include "display/show_swimbot.h"
+#include "display/text_colors.h"
 #include "interface/interface.h"
 #include "observation/microscope.h"
 #include "swimbots/swimmers.h"
@@ -515,16 +516,19 @@ TEST_F(SwimbotScreenDrawing, TheBodyStaysInItsBoxAndMovesAsItMoves)
 
 TEST_F(SwimbotScreenDrawing, ADeadSwimbotIsSaidToHaveDied)
 {
-    const auto yellow_in_title_row = [&] {
+    // Text in the title row right of the title, which is short of half the panel.
+    const auto text_beside_title = [&] {
         int n = 0;
-        for (const auto& [x, y] : pixels_of(7)) n += y < static_cast<int>(0.2f * HEIGHT) + 25;
+        for (const auto& [x, y] : pixels_of(PANEL_TEXT_COLOR)) {
+            n += y < static_cast<int>(0.2f * HEIGHT) + 25 && x > static_cast<int>(0.5f * WIDTH);
+        }
         return n;
     };
     draw();
-    EXPECT_EQ(yellow_in_title_row(), 0);
+    EXPECT_EQ(text_beside_title(), 0);
     screen.swimmer_died = 1;
     draw();
-    EXPECT_GT(yellow_in_title_row(), 20);
+    EXPECT_GT(text_beside_title(), 20);
 }
 
 }  // namespace
