@@ -345,14 +345,22 @@ void save_recovery_pond()
     if (!save_pool_file(Time, RECOVERY_POOL_FILE_NAME)) {
         std::fprintf(stderr, "tidemarl: could not save the pond to '%s': %s\n", RECOVERY_POOL_FILE_NAME,
                      pool_file_save_failure());
+        // Said on screen too, for a host that saves while it runs.
+        show_on_the_file_screen(FileLoadingStatusSaveFailed);
     }
 }
 
-void keep_pond_before_fresh_start()
+void start_fresh_pond_keeping_the_old(SwimmerInitialization kind)
 {
-    if (use_recovery_file && !save_pool_file(Time, PREVIOUS_POOL_FILE_NAME)) {
+    const bool kept = !use_recovery_file || save_pool_file(Time, PREVIOUS_POOL_FILE_NAME);
+    if (!kept) {
         std::fprintf(stderr, "tidemarl: could not keep the old pond in '%s': %s\n", PREVIOUS_POOL_FILE_NAME,
                      pool_file_save_failure());
+    }
+    start_fresh_pond(kind);
+    // The new pond runs; the file screen says that the old one was not kept.
+    if (!kept) {
+        show_on_the_file_screen(FileLoadingStatusSaveFailed);
     }
 }
 

@@ -23,9 +23,10 @@ extern bool grabbing_pond_obstacle;
 void compute_mouse_triggered_events();
 void turn_off_all_interface_screens();
 void process_file_choices();
-// Saves the running pond to the folder's previous-pond file before a button
-// starts a new one, when the program keeps its pond in the folder.
-void keep_pond_before_fresh_start();
+// What the fresh-start buttons do: the running pond is first saved to the
+// folder's previous-pond file (when the program keeps its pond in the
+// folder), and a failure to do so is said on the file screen.
+void start_fresh_pond_keeping_the_old(SwimmerInitialization kind);
 
 // One tick without the frame pacing (compute() is this and the pacing), so
 // several ticks can share one frame's wait.

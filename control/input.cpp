@@ -212,16 +212,13 @@ void run_release_command(int button)
         break;
     // A misclick must not lose the pond: it is kept before it is replaced.
     case BUTTON_PRIMORDIAL_POOL:
-        keep_pond_before_fresh_start();
-        start_fresh_pond(SWIMMER_INITIALIZATION_RANDOM);
+        start_fresh_pond_keeping_the_old(SWIMMER_INITIALIZATION_RANDOM);
         break;
     case BUTTON_FRANKENSTEIN_ZOO:
-        keep_pond_before_fresh_start();
-        start_fresh_pond(SWIMMER_INITIALIZATION_DESIGNER);
+        start_fresh_pond_keeping_the_old(SWIMMER_INITIALIZATION_DESIGNER);
         break;
     case BUTTON_HUMANOIDS:
-        keep_pond_before_fresh_start();
-        start_fresh_pond(SWIMMER_INITIALIZATION_HUMANOID);
+        start_fresh_pond_keeping_the_old(SWIMMER_INITIALIZATION_HUMANOID);
         break;
     case BUTTON_FILE_CANCEL:
         switch_file_screen(0);

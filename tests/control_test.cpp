@@ -852,6 +852,19 @@ TEST_F(ControlTest, StartingFreshKeepsThePondItReplaces)
     ASSERT_TRUE(read_pool_file_info(PREVIOUS_POOL_FILE_NAME, &info)) << info.reason;
     EXPECT_EQ(info.time, replaced);
     EXPECT_EQ(control_time(), 0u);
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+
+    // Where the old pond cannot be kept, the new one still starts, and the
+    // file screen says that the save failed.
+    fs::remove(PREVIOUS_POOL_FILE_NAME);
+    fs::create_directory(PREVIOUS_POOL_FILE_NAME);
+    ticks(10);
+    open_file_screen();
+    click(BUTTON_HUMANOIDS);
+    EXPECT_EQ(control_time(), 0u);
+    EXPECT_TRUE(ui()->file_screen.on_off_switch);
+    EXPECT_EQ(ui()->file_screen.loading_status, FileLoadingStatusSaveFailed);
+    fs::remove(PREVIOUS_POOL_FILE_NAME);
     stop();
 
     fs::remove(PREVIOUS_POOL_FILE_NAME);
