@@ -36,8 +36,14 @@ for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
 [ -s "$OUT/display" ] || die "Xvfb did not start"
 export DISPLAY=":$(cat "$OUT/display")"
 xset r off 2>/dev/null || true
-openbox >"$OUT/wm.log" 2>&1 & WM_PID=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager closes the window as a user does; under load it may find
+# the display not yet ready, so it gets a few tries.
+for _ in 1 2 3; do
+    openbox >"$OUT/wm.log" 2>&1 & WM_PID=$!
+    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; kill -0 "$WM_PID" 2>/dev/null || break; sleep 0.1; done
+    wmctrl -m >/dev/null 2>&1 && break
+done
+wmctrl -m >/dev/null 2>&1 || die "no window manager"
 
 # --- helpers ----------------------------------------------------------------
 start_app() {  # start the program in directory $1
