@@ -92,20 +92,20 @@ TEST_F(Interface, StartUpLayoutPlacesAndSizesEveryButton)
     EXPECT_EQ(Wexo_get_number_of_buttons(), 57);
     EXPECT_FLOAT_EQ(Wexo_get_button_font_size(), 0.015f);
 
-    std::set<int> expected = range(0, 6);
+    std::set<int> expected = range(BUTTON_VIEW, BUTTON_ZOOM_OUT);
     expected.insert({12, 22, 36, 48});
     EXPECT_EQ(enabled_buttons(), expected);
-    EXPECT_STREQ(Wexo_get_button(22)->name, "Pool");
-    EXPECT_STREQ(Wexo_get_button(36)->name, "Love");
-    EXPECT_STREQ(Wexo_get_button(12)->name, "Stats");
-    EXPECT_STREQ(Wexo_get_button(48)->name, "Info");
-    EXPECT_EQ(Wexo_get_button(15)->color_index, DARK_BUTTON_COLOR);
-    EXPECT_EQ(Wexo_get_button(20)->font_color_index, MINI_DRAMA_LABEL_COLORS[5]);
-    EXPECT_EQ(Wexo_get_button(22)->font_color_index, BUTTON_LABEL_COLOR);
-    EXPECT_EQ(Wexo_get_button(23)->style, BUTTON_EMPTY_STYLE);
-    EXPECT_EQ(Wexo_get_button(30)->style, BUTTON_INVISIBLE_STYLE);
-    EXPECT_EQ(Wexo_get_button(1)->style, BUTTON_LEFT_ARROW_STYLE);
-    EXPECT_EQ(Wexo_get_button(6)->style, BUTTON_OUT_ARROW_STYLE);
+    EXPECT_STREQ(Wexo_get_button(BUTTON_POOL)->name, "Pool");
+    EXPECT_STREQ(Wexo_get_button(BUTTON_LOVE)->name, "Love");
+    EXPECT_STREQ(Wexo_get_button(BUTTON_STATS)->name, "Stats");
+    EXPECT_STREQ(Wexo_get_button(BUTTON_INFO)->name, "Info");
+    EXPECT_EQ(Wexo_get_button(BUTTON_MOST_LOVED)->color_index, DARK_BUTTON_COLOR);
+    EXPECT_EQ(Wexo_get_button(BUTTON_COMPETITION)->font_color_index, MINI_DRAMA_LABEL_COLORS[5]);
+    EXPECT_EQ(Wexo_get_button(BUTTON_POOL)->font_color_index, BUTTON_LABEL_COLOR);
+    EXPECT_EQ(Wexo_get_button(BUTTON_PRIMORDIAL_POOL)->style, BUTTON_EMPTY_STYLE);
+    EXPECT_EQ(Wexo_get_button(BUTTON_LOAD_FILE_1)->style, BUTTON_INVISIBLE_STYLE);
+    EXPECT_EQ(Wexo_get_button(BUTTON_MOVE_LEFT)->style, BUTTON_LEFT_ARROW_STYLE);
+    EXPECT_EQ(Wexo_get_button(BUTTON_ZOOM_OUT)->style, BUTTON_OUT_ARROW_STYLE);
 }
 
 TEST_F(Interface, ButtonStatesFollowTheCursorAndTheHighestIndexWins)
@@ -114,30 +114,30 @@ TEST_F(Interface, ButtonStatesFollowTheCursorAndTheHighestIndexWins)
     switch_stats_screen(1);
     switch_help_screen(1);
     ticks(7);
-    ASSERT_TRUE(Wexo_button_enabled(13) && Wexo_button_enabled(50));
+    ASSERT_TRUE(Wexo_button_enabled(BUTTON_STATS_CANCEL) && Wexo_button_enabled(BUTTON_HELP_CANCEL));
     Wexo_set_button_state(54, BUTTON_CURSOR_OVER);  // disabled: keeps its state
 
-    EXPECT_EQ(button_at(0.2f, 0.14f, 2), 50);
-    EXPECT_EQ(Wexo_get_button(50)->state, BUTTON_CURSOR_PRESSING);
-    EXPECT_EQ(Wexo_get_button(13)->state, BUTTON_CURSOR_PRESSING);
-    EXPECT_EQ(Wexo_get_button(22)->state, BUTTON_NULL_STATE);
-    EXPECT_EQ(Wexo_get_button(54)->state, BUTTON_CURSOR_OVER);
+    EXPECT_EQ(button_at(0.2f, 0.14f, 2), BUTTON_HELP_CANCEL);
+    EXPECT_EQ(Wexo_get_button(BUTTON_HELP_CANCEL)->state, BUTTON_CURSOR_PRESSING);
+    EXPECT_EQ(Wexo_get_button(BUTTON_STATS_CANCEL)->state, BUTTON_CURSOR_PRESSING);
+    EXPECT_EQ(Wexo_get_button(BUTTON_POOL)->state, BUTTON_NULL_STATE);
+    EXPECT_EQ(Wexo_get_button(BUTTON_SWIMBOT)->state, BUTTON_CURSOR_OVER);
 
     for (int status : {0, 1, 3}) {
-        EXPECT_EQ(button_at(0.2f, 0.14f, status), 50);
-        EXPECT_EQ(Wexo_get_button(50)->state, BUTTON_CURSOR_OVER) << status;
+        EXPECT_EQ(button_at(0.2f, 0.14f, status), BUTTON_HELP_CANCEL);
+        EXPECT_EQ(Wexo_get_button(BUTTON_HELP_CANCEL)->state, BUTTON_CURSOR_OVER) << status;
     }
     EXPECT_EQ(button_at(0.5f, 0.5f), -1);
-    EXPECT_EQ(Wexo_get_button(50)->state, BUTTON_NULL_STATE);
+    EXPECT_EQ(Wexo_get_button(BUTTON_HELP_CANCEL)->state, BUTTON_NULL_STATE);
 }
 
 TEST_F(Interface, TheCursorOnAButtonsEdgeSelectsNothing)
 {
     // "Pool" spans x 0.015..0.155, y 0.955..0.985: pixel column 15 is its left edge.
     EXPECT_EQ(compute_button_states(15, py(0.97f), 0), -1);
-    EXPECT_EQ(compute_button_states(16, py(0.97f), 0), 22);
+    EXPECT_EQ(compute_button_states(16, py(0.97f), 0), BUTTON_POOL);
     EXPECT_EQ(compute_button_states(155, py(0.97f), 0), -1);
-    EXPECT_EQ(compute_button_states(154, py(0.97f), 0), 22);
+    EXPECT_EQ(compute_button_states(154, py(0.97f), 0), BUTTON_POOL);
 }
 
 struct screen_case_type {
@@ -259,7 +259,7 @@ TEST_F(Interface, SwitchingScreensTogglesTheirMenuButtons)
         c.switch_screen(0);
         EXPECT_TRUE(Wexo_button_enabled(c.menu_button)) << c.menu_button;
     }
-    std::set<int> start = range(0, 6);
+    std::set<int> start = range(BUTTON_VIEW, BUTTON_ZOOM_OUT);
     start.insert({12, 22, 36, 48});
     EXPECT_EQ(enabled_buttons(), start);
 
@@ -267,8 +267,8 @@ TEST_F(Interface, SwitchingScreensTogglesTheirMenuButtons)
     switch_view_screen(1);
     ticks(7);
     switch_view_screen(0);
-    EXPECT_FALSE(Wexo_button_enabled(0));
-    EXPECT_TRUE(Wexo_button_enabled(1));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_VIEW));
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_MOVE_LEFT));
     switch_microscope_screen(0);
     EXPECT_TRUE(enabled_buttons().count(3) == 0 && enabled_buttons().count(6) == 0);
     switch_microscope_screen(1);
@@ -289,9 +289,9 @@ TEST_F(Interface, SwitchingScreensTogglesTheirMenuButtons)
     // The Swimbot button is enabled only once it has flown into place (the
     // swimbot screen's tests follow it there); off takes it away at once.
     switch_swimbot_button(1, 0, 0);
-    EXPECT_FALSE(Wexo_button_enabled(54));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_SWIMBOT));
     switch_swimbot_button(0, 0, 0);
-    EXPECT_FALSE(Wexo_button_enabled(54));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_SWIMBOT));
 
     switch_title(1);
     EXPECT_EQ(get_interface()->showing_title, 1);
@@ -305,30 +305,30 @@ TEST_F(Interface, HelpPagesRunFromTheFirstToTheLastWithTheirPageButtons)
     ticks(7);
     EXPECT_TRUE(help_screen_on());
     EXPECT_EQ(get_interface()->help_screen.page, 1);
-    EXPECT_FALSE(Wexo_button_enabled(51));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_LAST_PAGE));
     rewind_help_screen();
     EXPECT_EQ(get_interface()->help_screen.page, 1);
 
     forward_help_screen();
     EXPECT_EQ(get_interface()->help_screen.page, 2);
-    EXPECT_TRUE(Wexo_button_enabled(51));
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_LAST_PAGE));
     for (int i = 0; i < 30; i++) forward_help_screen();
     EXPECT_EQ(get_interface()->help_screen.page, NUMBER_OF_HELP_PAGES);
-    EXPECT_FALSE(Wexo_button_enabled(52));
-    EXPECT_TRUE(Wexo_button_enabled(51));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_NEXT_PAGE));
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_LAST_PAGE));
 
     rewind_help_screen();
     EXPECT_EQ(get_interface()->help_screen.page, NUMBER_OF_HELP_PAGES - 1);
-    EXPECT_TRUE(Wexo_button_enabled(52));
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_NEXT_PAGE));
     for (int i = 0; i < 30; i++) rewind_help_screen();
     EXPECT_EQ(get_interface()->help_screen.page, 1);
-    EXPECT_FALSE(Wexo_button_enabled(51));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_LAST_PAGE));
 
     // Reopening starts again at page 1; closing takes all four buttons away.
     for (int i = 0; i < 5; i++) forward_help_screen();
     switch_help_screen(0);
     EXPECT_FALSE(help_screen_on());
-    for (int b = 49; b <= 52; b++) EXPECT_FALSE(Wexo_button_enabled(b)) << b;
+    for (int b = BUTTON_VIEW_INTRO; b <= BUTTON_NEXT_PAGE; b++) EXPECT_FALSE(Wexo_button_enabled(b)) << b;
     switch_help_screen(1);
     EXPECT_EQ(get_interface()->help_screen.page, 1);
 }
@@ -338,11 +338,11 @@ TEST_F(Interface, PagingWhileTheHelpScreenGrowsShowsTheRightButtonsAtCompletion)
     switch_help_screen(1);
     ticks(2);
     for (int i = 0; i < 30; i++) forward_help_screen();
-    EXPECT_FALSE(Wexo_button_enabled(51));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_LAST_PAGE));
     ticks(5);
     EXPECT_EQ(get_interface()->help_screen.page, NUMBER_OF_HELP_PAGES);
-    EXPECT_TRUE(Wexo_button_enabled(51));
-    EXPECT_FALSE(Wexo_button_enabled(52));
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_LAST_PAGE));
+    EXPECT_FALSE(Wexo_button_enabled(BUTTON_NEXT_PAGE));
 }
 
 TEST_F(Interface, TheFileChoiceIsRecordedAndClearedWithTheScreen)
@@ -459,7 +459,7 @@ TEST_F(Interface, AResizeUsesTheNewWindowSizeForTheCursor)
     resize_viewport(&the_window);
     notify_interface_size_change();
     // "Pool" centre (0.085, 0.97) in a 400 by 800 window.
-    EXPECT_EQ(compute_button_states(34, 24, 0), 22);
+    EXPECT_EQ(compute_button_states(34, 24, 0), BUTTON_POOL);
     EXPECT_EQ(compute_button_states(34 * 2, 24 / 2, 0), -1);
 }
 
