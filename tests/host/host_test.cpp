@@ -18,6 +18,7 @@
 #include "control/control.h"
 #include "control/control_internal.h"
 #include "control/keys.h"
+#include "control/time_control.h"
 #include "interface/interface.h"
 #include "observation/microscope.h"
 #include "platform/sdl_host.h"
@@ -381,6 +382,49 @@ TEST_F(HostPump, InterruptAndTerminateSignalsShutDownAndSaveThePond) {
         EXPECT_LT(control_time(), 10u) << signal_number;
         EXPECT_TRUE(std::filesystem::exists(RECOVERY_FILE)) << signal_number;
     }
+}
+
+// A paused pond whose screen stands still lets the window sleep between
+// frames until input comes; input wakes it at once, and space runs it again.
+TEST_F(HostPump, APausedStillPondSleepsUntilInput) {
+    pump_script_type script;
+    uint32_t paused_at = 0;
+    uint32_t start = 0;
+    uint32_t woken = 0;
+    script.steps.push_back([] { push_key_down(SDLK_SPACE, false); });
+    script.steps.push_back([&paused_at] {
+        ASSERT_TRUE(pond_paused());
+        paused_at = control_time();
+        // A view that tracks nothing and glides nowhere.
+        microscope_type m = microscope_now();
+        m.autotracking_style = MicroscopeAutotrackingStyleNull;
+        m.velocity = {0.0f, 0.0f};
+        m.zoom_velocity = 0.0f;
+        m.timer = MICROSCOPE_AWAKE_TICKS;
+        set_microscope_data(&m);
+    });
+    script.steps.push_back([] {});  // a turn to settle
+    script.steps.push_back([&start] { start = SDL_GetTicks(); });
+    for (int i = 0; i < 3; i++) script.steps.push_back([] {});
+    script.steps.push_back([&start, &woken] {
+        // Three idle turns, each a frame and a nap of PAUSED_IDLE_MILLISECONDS.
+        EXPECT_GE(SDL_GetTicks() - start, 3 * PAUSED_IDLE_MILLISECONDS - 20);
+        woken = SDL_GetTicks();
+        push_motion(100, 100);
+    });
+    script.steps.push_back([&woken, &paused_at] {
+        EXPECT_LT(SDL_GetTicks() - woken, PAUSED_IDLE_MILLISECONDS / 2) << "input wakes the window";
+        EXPECT_EQ(control_time(), paused_at);
+        push_key_down(SDLK_SPACE, false);
+    });
+    script.steps.push_back([] {});
+    script.steps.push_back([&paused_at] {
+        EXPECT_FALSE(pond_paused());
+        EXPECT_GT(control_time(), paused_at);
+        push_quit();
+    });
+    EXPECT_EQ(run(&script), 0);
+    EXPECT_EQ(script.next, script.steps.size());
 }
 
 }  // namespace
