@@ -27,13 +27,17 @@ void text_at(float x, float y, const char* text)
     charstr(text);
 }
 
-// Shadow first, then the mark itself shifted up and to the right.
+// Shadow first, then the mark itself shifted up and to the right. `size` is
+// laid out for the default window; the mark keeps its shape and grows with
+// the text at other sizes.
 void draw_shadowed_check_mark(float shadow_x, float shadow_y, float mark_x, float mark_y, float size)
 {
+    const float sx = text_frame_dx(size);
+    const float sy = text_frame_dy(size);
     color(18);
-    draw_check_mark(shadow_x, shadow_y, size);
+    draw_check_mark_scaled(shadow_x, shadow_y, sx, sy);
     color(CHECK_MARK_COLOR);
-    draw_check_mark(mark_x, mark_y, size);
+    draw_check_mark_scaled(mark_x, mark_y, sx, sy);
 }
 
 uint16_t check_box_of_criterion(Attraction_criterion c)
@@ -184,18 +188,23 @@ void show_panel_inset(float L, float B, float R, float T)
 }
 
 // One stroke that swells and thins like a brush.
-void draw_check_mark(float x, float y, float s)
+void draw_check_mark(float x, float y, float s) { draw_check_mark_scaled(x, y, s, s); }
+
+void draw_check_mark_scaled(float x, float y, float sx, float sy)
 {
-    move2(x - 0.7f * s, y + s);
-    linewidth(2);
-    draw2(x - 0.3f * s, y + 0.5f * s);
-    linewidth(4);
+    // Its widths grow with large text, so a big mark is no hairline.
+    const float t = get_text_scale() > 1.0f ? get_text_scale() : 1.0f;
+    move2(x - 0.7f * sx, y + sy);
+    linewidth(2 * t);
+    draw2(x - 0.3f * sx, y + 0.5f * sy);
+    linewidth(4 * t);
     draw2(x, y);
-    draw2(x + s, y + s);
-    linewidth(3);
-    draw2(x + 2.0f * s, y + 2.0f * s);
+    draw2(x + sx, y + sy);
+    linewidth(3 * t);
+    draw2(x + 2.0f * sx, y + 2.0f * sy);
+    linewidth(1 * t);
+    draw2(x + 3.0f * sx, y + 2.4f * sy);
     linewidth(1);
-    draw2(x + 3.0f * s, y + 2.4f * s);
 }
 
 void display_message_screen(const interface_type* t)
@@ -244,8 +253,8 @@ void display_mate_screen(const interface_type* t)
     if (ticked < MAX_BUTTONS) {
         const float bl = Wexo_button_left(ticked);
         const float bb = Wexo_button_bottom(ticked);
-        draw_shadowed_check_mark(bl + text_frame_dx(0.01f * W), bb, bl + text_frame_dx(0.02f * W), bb + 0.01f * W,
-                                 text_frame_dx(0.015f * W));
+        draw_shadowed_check_mark(bl + text_frame_dx(0.01f * W), bb, bl + text_frame_dx(0.02f * W),
+                                 bb + text_frame_dy(0.01f * W), 0.015f * W);
     }
 
     // These drawn labels, not the buttons' stored names, are what the user reads.
@@ -295,8 +304,8 @@ void display_file_screen(const interface_type* t)
         const uint16_t box = static_cast<uint16_t>(first + s.file_number - 1);
         const float bl = Wexo_button_left(box);
         const float bb = Wexo_button_bottom(box);
-        draw_shadowed_check_mark(bl + text_frame_dx(0.015f * W), bb, bl + text_frame_dx(0.025f * W), bb + 0.01f * W,
-                                 text_frame_dx(0.015f * W));
+        draw_shadowed_check_mark(bl + text_frame_dx(0.015f * W), bb, bl + text_frame_dx(0.025f * W),
+                                 bb + text_frame_dy(0.01f * W), 0.015f * W);
     }
 
     show_loading_message(s.loading_status, W);

@@ -22,3 +22,5 @@ void display_empty_pond_message();
 void show_panel(int panel_color, float left, float bottom, float right, float top);
 void show_panel_inset(float left, float bottom, float right, float top);
 void draw_check_mark(float x, float y, float size);
+// The same with its own sizes along x and y (frame units).
+void draw_check_mark_scaled(float x, float y, float size_x, float size_y);
