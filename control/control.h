@@ -48,6 +48,9 @@ void press_left_arrow_key();
 void press_right_arrow_key();
 void press_up_arrow_key();
 void press_down_arrow_key();
+// A key as a host reports it: press_key, and for the four arrows also the
+// view's arrow routine, so every host treats keys alike.
+void press_host_key(uint16_t key);
 
 // The tick counter of the current pond.
 uint32_t control_time();

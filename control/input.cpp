@@ -396,6 +396,18 @@ void press_right_arrow_key() { translate_view(1, 0); }
 void press_up_arrow_key() { translate_view(0, 1); }
 void press_down_arrow_key() { translate_view(0, -1); }
 
+void press_host_key(uint16_t key)
+{
+    press_key(key);
+    switch (key) {
+    case KEY_LEFT: press_left_arrow_key(); break;
+    case KEY_UP: press_up_arrow_key(); break;
+    case KEY_RIGHT: press_right_arrow_key(); break;
+    case KEY_DOWN: press_down_arrow_key(); break;
+    default: break;
+    }
+}
+
 void press_key(uint16_t key)
 {
     Wexo_print_int(key);
@@ -458,7 +470,7 @@ void press_key(uint16_t key)
         run_slower();
         break;
     // The arrows move the view through their own entry points, which the
-    // host calls right after this one.
+    // host calls right after this one (press_host_key).
     case KEY_LEFT:
     case KEY_UP:
     case KEY_RIGHT:

@@ -179,14 +179,7 @@ void repaint() {
 void key_down(const SDL_KeyboardEvent& event) {
     uint16_t code = virtual_key_from_sdl(event.keysym.sym);
     if (code == 0) return;
-    press_key(code);
-    switch (code) {
-        case KEY_LEFT: press_left_arrow_key(); break;
-        case KEY_UP: press_up_arrow_key(); break;
-        case KEY_RIGHT: press_right_arrow_key(); break;
-        case KEY_DOWN: press_down_arrow_key(); break;
-        default: break;
-    }
+    press_host_key(code);
 }
 
 int button_number(uint8_t sdl_button) {

@@ -139,14 +139,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     const uint16_t code = virtual_key_from_dom(event->key, event->code);
     if (code == 0) return EM_FALSE;
     web_pump_wake();
-    press_key(code);
-    switch (code) {
-        case KEY_LEFT: press_left_arrow_key(); break;
-        case KEY_UP: press_up_arrow_key(); break;
-        case KEY_RIGHT: press_right_arrow_key(); break;
-        case KEY_DOWN: press_down_arrow_key(); break;
-        default: break;
-    }
+    press_host_key(code);
     web_storage_sync_if_changed();
     // Handled: the page must not scroll or open its help.
     return EM_TRUE;

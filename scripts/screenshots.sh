@@ -16,12 +16,8 @@ WORK=$(mktemp -d /tmp/tidemarl_shots_XXXXXX)
 X_PID= WM_PID= APP_PID=
 cleanup() { for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null & X_PID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$WORK/display")"
-xset r off 2>/dev/null || true
-openbox >/dev/null 2>&1 & WM_PID=$!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../tests/support/x_session.sh"
+start_x_session "$WORK" 2048x1200x24
 
 W= H= WID=
 px() { awk -v f="$1" -v n="$W" 'BEGIN{printf "%d", f*n}'; }

@@ -10,11 +10,8 @@ WORK=$(mktemp -d /tmp/tidemarl_cpu_XXXXXX)
 X_PID= WM_PID= APP_PID=
 cleanup() { for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null & X_PID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$WORK/display")"
-openbox >/dev/null 2>&1 & WM_PID=$!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../tests/support/x_session.sh"
+start_x_session "$WORK" 2048x1200x24
 (cd "$WORK" && SDL_VIDEODRIVER=x11 exec "$BUILD/tidemarl" >"$WORK/app.log" 2>&1) & APP_PID=$!
 WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tidemarl' | head -1)
 xdotool windowactivate --sync "$WID"

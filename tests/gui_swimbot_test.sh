@@ -34,19 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" & X_PID=$!
-for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-[ -s "$OUT/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(cat "$OUT/display")"
-xset r off 2>/dev/null || true
-# A window manager closes the window as a user does; under load it may find
-# the display not yet ready, so it gets a few tries.
-for _ in 1 2 3; do
-    openbox >"$OUT/wm.log" 2>&1 & WM_PID=$!
-    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; kill -0 "$WM_PID" 2>/dev/null || break; sleep 0.1; done
-    wmctrl -m >/dev/null 2>&1 && break
-done
-wmctrl -m >/dev/null 2>&1 || die "no window manager"
+. "$HERE/support/x_session.sh"
+start_x_session "$OUT" 1024x768x24 || die "no display"
 
 read_size() { eval "$(xdotool getwindowgeometry --shell "$WID")"; W=$WIDTH; H=$HEIGHT; }
 # Interface frame (x 0..1 rightwards, y 0..1 upwards) to window pixels.

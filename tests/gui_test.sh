@@ -31,19 +31,8 @@ cleanup() {
 trap cleanup EXIT
 
 # --- the display ------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 2048x1200x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" & X_PID=$!
-for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-[ -s "$OUT/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(cat "$OUT/display")"
-xset r off 2>/dev/null || true
-# A window manager closes the window as a user does; under load it may find
-# the display not yet ready, so it gets a few tries.
-for _ in 1 2 3; do
-    openbox >"$OUT/wm.log" 2>&1 & WM_PID=$!
-    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; kill -0 "$WM_PID" 2>/dev/null || break; sleep 0.1; done
-    wmctrl -m >/dev/null 2>&1 && break
-done
-wmctrl -m >/dev/null 2>&1 || die "no window manager"
+. "$(dirname "$0")/support/x_session.sh"
+start_x_session "$OUT" 2048x1200x24 || die "no display"
 
 # --- helpers ----------------------------------------------------------------
 start_app() {  # start the program in directory $1
