@@ -17,24 +17,8 @@ WORK=$(mktemp -d)
 export SDL_VIDEODRIVER=x11
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
-X_PID= WM_PID= APP_PID= WID= W= H=
-current=setup
+. "$(dirname "$0")/support/window_test.sh"
 
-die() {
-    echo "FAIL [$current]: $*" >&2
-    if [ -n "$WID" ]; then import -window "$WID" -depth 8 "$OUT/failure-$current.png" 2>/dev/null || true; fi
-    [ -f "$OUT/app.log" ] && sed 's/^/  app| /' "$OUT/app.log" >&2
-    echo "screenshots kept in $OUT" >&2
-    exit 1
-}
-cleanup() {
-    for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-. "$HERE/support/x_session.sh"
 start_x_session "$OUT" 1024x768x24 || die "no display"
 
 read_size() { eval "$(xdotool getwindowgeometry --shell "$WID")"; W=$WIDTH; H=$HEIGHT; }
