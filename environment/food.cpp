@@ -117,23 +117,14 @@ void consider_cell(food_search_type* search, int column, int row) {
     }
 }
 
-// Every living bit in index order, for a searcher beyond the grid.
+// Every living bit in index order, for a searcher beyond the grid (in index
+// order the tie rule never applies, so this is the plain strict scan).
 int nearest_by_scan(const vector_2D_type* position, vector_2D_type* food_position) {
-    double best = SEARCH_REACH_SQUARED;
-    int result = -1;
+    food_search_type search = {position, food_position, SEARCH_REACH_SQUARED, -1};
     for (int i = 0; i < food.num_bits; i++) {
-        const food_bit_type* bit = &food.bit[i];
-        if (bit->alive == 0) {
-            continue;
-        }
-        const double d = Wexo_distance_squared_2D(*position, bit->position);
-        if (d < best && !obscured_by_pond_obstacle(position, &bit->position)) {
-            best = d;
-            result = i;
-            *food_position = bit->position;
-        }
+        if (food.bit[i].alive != 0) consider_bit(&search, i);
     }
-    return result;
+    return search.result;
 }
 
 bool holding_a_bit() {
