@@ -4,8 +4,7 @@
 
 double Wexo_trig_table[WEXO_TRIG_STEPS];
 
-void Wexo_initialize_trig()
-{
+void Wexo_initialize_trig() {
     constexpr int QUARTER = WEXO_TRIG_STEPS / 4;
     // Only the first quarter computed, whose arguments are the most exact;
     // the rest by symmetry, so sin(pi - a) and sin(a) agree exactly. Our own
@@ -26,4 +25,4 @@ namespace {
 // Before main: the table must be full before any pond exists.
 [[maybe_unused]] const bool trig_ready = (Wexo_initialize_trig(), true);
 
-}  // namespace
+} // namespace

@@ -14,12 +14,12 @@
 
 #include <cmath>
 
-constexpr int WEXO_TRIG_STEPS = 256;  // table steps around the whole circle
+constexpr int WEXO_TRIG_STEPS = 256; // table steps around the whole circle
 constexpr double WEXO_TRIG_BOUND = 1e-14;
 // Beyond this the reduction below would lose bits: the library takes over.
 constexpr double WEXO_TRIG_LARGEST_REDUCED = 1e6;
 
-// sin(j * 2 pi / 256) for j = 0 to 255, as the C library gives it.
+// sin(j * 2 pi / 256) for j = 0 to 255, correctly rounded (the same on every machine).
 extern double Wexo_trig_table[WEXO_TRIG_STEPS];
 
 // Fills the table; called once before the first sine (static initialization
@@ -38,8 +38,7 @@ constexpr double STEP_3 = -0x1.ee59d9cceba40p-56;
 constexpr double STEPS_PER_RADIAN = WEXO_TRIG_STEPS / 6.283185307179586476925286766559;
 
 // r = x - k * STEP with |r| <= STEP / 2, and k's step modulo the table.
-inline double reduce(double x, int* step)
-{
+inline double reduce(double x, int* step) {
     // Adding and taking away 1.5 * 2^52 rounds to the nearest integer, ties
     // to even, as nearbyint does, without a library call.
     constexpr double ROUNDER = 0x1.8p52;
@@ -57,37 +56,32 @@ inline double reduce(double x, int* step)
 // half dozen roundings of the sum, 7e-16. So y lies within 6.8e-15 of the
 // true value and the library's result (one ulp, 2.3e-16) within 7.1e-15:
 // inside WEXO_TRIG_BOUND. One more cosine term would buy only latency.
-inline double sine_of_small(double r)
-{
+inline double sine_of_small(double r) {
     const double r2 = r * r;
     return r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0));
 }
 
-inline double cosine_of_small(double r)
-{
+inline double cosine_of_small(double r) {
     const double r2 = r * r;
     return 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0));
 }
 
 // The double sine and cosine from the table, before rounding: what the
 // rounded forms below check against the bound.
-inline double sine_from_table(double r, int j)
-{
+inline double sine_from_table(double r, int j) {
     const double s = Wexo_trig_table[j];
     const double c = Wexo_trig_table[(j + WEXO_TRIG_STEPS / 4) & (WEXO_TRIG_STEPS - 1)];
     return s * cosine_of_small(r) + c * sine_of_small(r);
 }
 
-inline double cosine_from_table(double r, int j)
-{
+inline double cosine_from_table(double r, int j) {
     const double s = Wexo_trig_table[j];
     const double c = Wexo_trig_table[(j + WEXO_TRIG_STEPS / 4) & (WEXO_TRIG_STEPS - 1)];
     return c * cosine_of_small(r) - s * sine_of_small(r);
 }
 
 // The float that every double within the bound of y rounds to, or NaN.
-inline float rounded_if_certain(double y)
-{
+inline float rounded_if_certain(double y) {
     const float low = static_cast<float>(y - WEXO_TRIG_BOUND);
     const float high = static_cast<float>(y + WEXO_TRIG_BOUND);
     return low == high ? low : NAN;
@@ -96,11 +90,10 @@ inline float rounded_if_certain(double y)
 // False for NaN and infinities too.
 inline bool reducible(double x) { return std::fabs(x) < WEXO_TRIG_LARGEST_REDUCED; }
 
-}  // namespace wexo_trig_detail
+} // namespace wexo_trig_detail
 
 // (float)sin(x), exactly.
-inline float Wexo_rounded_sine(double x)
-{
+inline float Wexo_rounded_sine(double x) {
     using namespace wexo_trig_detail;
     if (reducible(x)) {
         int j;
@@ -114,8 +107,7 @@ inline float Wexo_rounded_sine(double x)
 }
 
 // (float)cos(x), exactly.
-inline float Wexo_rounded_cosine(double x)
-{
+inline float Wexo_rounded_cosine(double x) {
     using namespace wexo_trig_detail;
     if (reducible(x)) {
         int j;
@@ -129,8 +121,7 @@ inline float Wexo_rounded_cosine(double x)
 }
 
 // Both at once, sharing the reduction: *sine = (float)sin(x), *cosine = (float)cos(x).
-inline void Wexo_rounded_sine_cosine(double x, float* sine, float* cosine)
-{
+inline void Wexo_rounded_sine_cosine(double x, float* sine, float* cosine) {
     using namespace wexo_trig_detail;
     if (reducible(x)) {
         int j;

@@ -11,17 +11,15 @@
 namespace wexo_vector_detail {
 
 // The rounded length: the sum of squares and the root each pass through a float.
-inline float rounded_length(double dx, double dy)
-{
+inline float rounded_length(double dx, double dy) {
     const float sum = static_cast<float>(dx * dx + dy * dy);
     return static_cast<float>(std::sqrt(static_cast<double>(sum)));
 }
 
-}  // namespace wexo_vector_detail
+} // namespace wexo_vector_detail
 
 // Sets v to (0, 0).
-inline void Wexo_clear_2D(vector_2D_type* v)
-{
+inline void Wexo_clear_2D(vector_2D_type* v) {
     v->x = 0.0f;
     v->y = 0.0f;
 }
@@ -39,35 +37,30 @@ inline vector_2D_type Wexo_subtract_2D(vector_2D_type a, vector_2D_type b) { ret
 inline vector_2D_type Wexo_add_2D(vector_2D_type a, vector_2D_type b) { return {a.x + b.x, a.y + b.y}; }
 
 // v times s, with s first rounded to a float.
-inline vector_2D_type Wexo_scale_2D(vector_2D_type v, double s)
-{
+inline vector_2D_type Wexo_scale_2D(vector_2D_type v, double s) {
     const float k = static_cast<float>(s);
     return {v.x * k, v.y * k};
 }
 
 // a . b in double precision.
-inline double Wexo_dot_product_2D(vector_2D_type a, vector_2D_type b)
-{
+inline double Wexo_dot_product_2D(vector_2D_type a, vector_2D_type b) {
     return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y;
 }
 
 // The rounded distance between a and b.
-inline double Wexo_distance_2D(vector_2D_type a, vector_2D_type b)
-{
+inline double Wexo_distance_2D(vector_2D_type a, vector_2D_type b) {
     return wexo_vector_detail::rounded_length(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
 
 // The squared distance between a and b in double precision.
-inline double Wexo_distance_squared_2D(vector_2D_type a, vector_2D_type b)
-{
+inline double Wexo_distance_squared_2D(vector_2D_type a, vector_2D_type b) {
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;
     return dx * dx + dy * dy;
 }
 
 // Scales v to unit length. A zero vector stays zero: no division happens.
-inline void Wexo_normalize_2D(vector_2D_type* v)
-{
+inline void Wexo_normalize_2D(vector_2D_type* v) {
     const float m = wexo_vector_detail::rounded_length(v->x, v->y);
     // Also catches NaN: such a vector becomes zero rather than spreading NaN.
     if (!(m > 0.0f)) {
@@ -83,8 +76,7 @@ inline void Wexo_normalize_2D(vector_2D_type* v)
 inline vector_2D_type Wexo_perpendicular_2D(vector_2D_type v) { return {v.y, -v.x}; }
 
 // The clockwise perpendicular of v, normalized.
-inline vector_2D_type Wexo_normal_perpendicular_2D(vector_2D_type v)
-{
+inline vector_2D_type Wexo_normal_perpendicular_2D(vector_2D_type v) {
     vector_2D_type p = Wexo_perpendicular_2D(v);
     Wexo_normalize_2D(&p);
     return p;

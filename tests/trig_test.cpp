@@ -12,8 +12,7 @@
 
 namespace {
 
-uint32_t bits_of(float f)
-{
+uint32_t bits_of(float f) {
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;
@@ -22,23 +21,20 @@ uint32_t bits_of(float f)
 // A small generator of its own, so the test touches no simulation state.
 struct test_stream_type {
     uint64_t state;
-    double next_unit()
-    {
+    double next_unit() {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
     }
 };
 
 // Samples per range; TIDEMARL_TRIG_SAMPLES raises it for a long check.
-long samples_per_range()
-{
+long samples_per_range() {
     const char* text = std::getenv("TIDEMARL_TRIG_SAMPLES");
     return text ? std::strtol(text, nullptr, 10) : 2000000;
 }
 
 // Compares all three entry points with the library at x; counts mismatches.
-long mismatches_at(double x)
-{
+long mismatches_at(double x) {
     long wrong = 0;
     float s, c;
     Wexo_rounded_sine_cosine(x, &s, &c);
@@ -58,8 +54,8 @@ struct trig_range_type {
     const char* what;
     double low;
     double high;
-    bool float_argument;  // the tick passes a float widened to double
-    bool in_degrees;      // a float angle in degrees times the double radian factor
+    bool float_argument; // the tick passes a float widened to double
+    bool in_degrees;     // a float angle in degrees times the double radian factor
 };
 
 constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
@@ -73,8 +69,7 @@ const trig_range_type ranges[] = {
     {"the largest reduced arguments", 9e5, 1e6, false, false},
 };
 
-TEST(RoundedTrig, AgreesWithTheLibraryBitForBitOverTheTicksRanges)
-{
+TEST(RoundedTrig, AgreesWithTheLibraryBitForBitOverTheTicksRanges) {
     const long n = samples_per_range();
     test_stream_type stream{12345};
     for (const trig_range_type& range : ranges) {
@@ -99,8 +94,7 @@ TEST(RoundedTrig, AgreesWithTheLibraryBitForBitOverTheTicksRanges)
 // The exactness rests on the table-and-series double lying within the bound
 // of the library's double; rare rounding cases alone would not show a series
 // cut too short.
-TEST(RoundedTrig, TheFastPathStaysInsideTheBound)
-{
+TEST(RoundedTrig, TheFastPathStaysInsideTheBound) {
     const long n = samples_per_range();
     test_stream_type stream{777};
     double worst = 0.0;
@@ -119,15 +113,33 @@ TEST(RoundedTrig, TheFastPathStaysInsideTheBound)
     EXPECT_LT(worst, WEXO_TRIG_BOUND) << worst;
 }
 
-TEST(RoundedTrig, AgreesAtTheEdges)
-{
+TEST(RoundedTrig, AgreesAtTheEdges) {
     const double pi = 3.141592653589793;
     const double edges[] = {
-        0.0, -0.0, 1e-300, -1e-300, std::numeric_limits<double>::denorm_min(), 1e-8, -1e-8, 1e-3,
-        pi / 2, pi, -pi, 2 * pi, 3 * pi / 2, 100 * pi, -1000 * pi / 2,
-        WEXO_TRIG_LARGEST_REDUCED, -WEXO_TRIG_LARGEST_REDUCED, std::nextafter(WEXO_TRIG_LARGEST_REDUCED, 0.0),
-        1e7, -1e12, 1e30, -1e300,
-        std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+        0.0,
+        -0.0,
+        1e-300,
+        -1e-300,
+        std::numeric_limits<double>::denorm_min(),
+        1e-8,
+        -1e-8,
+        1e-3,
+        pi / 2,
+        pi,
+        -pi,
+        2 * pi,
+        3 * pi / 2,
+        100 * pi,
+        -1000 * pi / 2,
+        WEXO_TRIG_LARGEST_REDUCED,
+        -WEXO_TRIG_LARGEST_REDUCED,
+        std::nextafter(WEXO_TRIG_LARGEST_REDUCED, 0.0),
+        1e7,
+        -1e12,
+        1e30,
+        -1e300,
+        std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity(),
     };
     for (double x : edges) {
@@ -143,8 +155,7 @@ TEST(RoundedTrig, AgreesAtTheEdges)
     }
 }
 
-TEST(RoundedTrig, NotANumberStaysNotANumber)
-{
+TEST(RoundedTrig, NotANumberStaysNotANumber) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     float s, c;
     Wexo_rounded_sine_cosine(nan, &s, &c);
@@ -153,4 +164,4 @@ TEST(RoundedTrig, NotANumberStaysNotANumber)
     EXPECT_TRUE(std::isnan(s) && std::isnan(c));
 }
 
-}  // namespace
+} // namespace
