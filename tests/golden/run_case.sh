@@ -43,24 +43,18 @@ want_pool=$(echo "$want_pool" | xargs)
 want_picture=$(echo "$want_picture" | xargs)
 got=$(hashes_of "$2" "$args") || exit 1
 read -r got_csv got_pool got_picture <<<"$got"
+case=$2
 status=0
-if [ "$got_csv" != "$want_csv" ]; then
-    echo "FAIL: $2: the statistics CSV changed (tidemarl-sim$args)" >&2
-    echo "  want $want_csv" >&2
-    echo "  got  $got_csv" >&2
+# check WHAT WANT GOT: one hash against its recorded value.
+check() {
+    [ "$2" = "$3" ] && return
+    echo "FAIL: $case: $1 changed (tidemarl-sim$args)" >&2
+    echo "  want $2" >&2
+    echo "  got  $3" >&2
     status=1
-fi
-if [ "$got_pool" != "$want_pool" ]; then
-    echo "FAIL: $2: the final pool file changed (tidemarl-sim$args)" >&2
-    echo "  want $want_pool" >&2
-    echo "  got  $got_pool" >&2
-    status=1
-fi
-if [ "$got_picture" != "$want_picture" ]; then
-    echo "FAIL: $2: the pixels of the last frame changed (tidemarl-sim$args)" >&2
-    echo "  want $want_picture" >&2
-    echo "  got  $got_picture" >&2
-    status=1
-fi
+}
+check "the statistics CSV" "$want_csv" "$got_csv"
+check "the final pool file" "$want_pool" "$got_pool"
+check "the pixels of the last frame" "$want_picture" "$got_picture"
 [ $status -eq 0 ] && echo "ok: $2"
 exit $status
