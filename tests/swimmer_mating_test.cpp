@@ -22,25 +22,9 @@ swimmer_type& place_swimmer(int s, float x, float y, float energy) {
     return self;
 }
 
-struct PartShape {
-    float mass;
-    int color;
-    vector_2D_type mid;
-    vector_2D_type old_mid;
-};
-
 // Gives a slot a body of the listed parts, centre of mass at the origin.
-void shape_body(swimmer_type& s, std::initializer_list<PartShape> parts) {
-    s.num_parts = static_cast<int>(parts.size());
-    s.center_of_mass = {0.0f, 0.0f};
-    int p = 1;
-    for (const PartShape& shape : parts) {
-        s.part[p].mass = shape.mass;
-        s.part[p].color = shape.color;
-        s.part[p].mid = shape.mid;
-        s.part[p].old_mid = shape.old_mid;
-        ++p;
-    }
+void shape_body(swimmer_type& s, std::initializer_list<test_part_type> parts) {
+    shape_test_body(s, {0.0f, 0.0f}, parts);
 }
 
 // n parts of one mass in a row along x, on one side of the centre of mass.

@@ -16,27 +16,6 @@ namespace ss = swimmers_state;
 
 namespace {
 
-struct part_shape_type {
-    float mass;
-    int color;
-    vector_2D_type mid;
-    vector_2D_type old_mid;
-};
-
-void shape_body(int s, vector_2D_type center, std::initializer_list<part_shape_type> parts) {
-    swimmer_type& self = ss::swimmer[s];
-    self.num_parts = static_cast<int>(parts.size());
-    self.center_of_mass = center;
-    int p = 1;
-    for (const part_shape_type& shape : parts) {
-        self.part[p].mass = shape.mass;
-        self.part[p].color = shape.color;
-        self.part[p].mid = shape.mid;
-        self.part[p].old_mid = shape.old_mid;
-        ++p;
-    }
-}
-
 constexpr int BLUE = RED_PART_COLOR + 4;
 
 // Slot 0: two heavy red parts 100 apart, at rest. Slot 1: dead, and huge, so
@@ -45,19 +24,20 @@ constexpr int BLUE = RED_PART_COLOR + 4;
 void two_known_swimbots() {
     empty_test_pond(LONG_ATTRACTION);
     place_test_swimmer(0, 0.0f, 0.0f, 50.0f);
-    shape_body(0, {50.0f, 0.0f},
-               {{125.0f, RED_PART_COLOR, {0.0f, 0.0f}, {0.0f, 0.0f}},
-                {125.0f, RED_PART_COLOR, {100.0f, 0.0f}, {100.0f, 0.0f}}});
+    shape_test_body(ss::swimmer[0], {50.0f, 0.0f},
+                    {{125.0f, RED_PART_COLOR, {0.0f, 0.0f}, {0.0f, 0.0f}},
+                     {125.0f, RED_PART_COLOR, {100.0f, 0.0f}, {100.0f, 0.0f}}});
     place_test_swimmer(1, 0.0f, 0.0f, 50.0f);
-    shape_body(1, {0.0f, 0.0f}, {{125.0f, BLUE, {0.0f, 0.0f}, {0.0f, 0.0f}}, {125.0f, BLUE, {250.0f, 0.0f}, {0.0f, 0.0f}}});
+    shape_test_body(ss::swimmer[1], {0.0f, 0.0f},
+                    {{125.0f, BLUE, {0.0f, 0.0f}, {0.0f, 0.0f}}, {125.0f, BLUE, {250.0f, 0.0f}, {0.0f, 0.0f}}});
     ss::swimmer[1].alive = 0;
     ss::number_of_swimmers -= 1;
     place_test_swimmer(2, 0.0f, 0.0f, 50.0f);
-    shape_body(2, {0.0f, 15.0f},
-               {{25.0f, BLUE, {0.0f, 0.0f}, {1.0f, 0.0f}},
-                {25.0f, BLUE, {0.0f, 10.0f}, {1.0f, 10.0f}},
-                {25.0f, RED_PART_COLOR, {0.0f, 20.0f}, {1.0f, 20.0f}},
-                {25.0f, BLUE, {0.0f, 30.0f}, {1.0f, 30.0f}}});
+    shape_test_body(ss::swimmer[2], {0.0f, 15.0f},
+                    {{25.0f, BLUE, {0.0f, 0.0f}, {1.0f, 0.0f}},
+                     {25.0f, BLUE, {0.0f, 10.0f}, {1.0f, 10.0f}},
+                     {25.0f, RED_PART_COLOR, {0.0f, 20.0f}, {1.0f, 20.0f}},
+                     {25.0f, BLUE, {0.0f, 30.0f}, {1.0f, 30.0f}}});
 }
 
 TEST(Traits, MeanAndPopulationSpreadOverTheLivingOnly) {

@@ -40,3 +40,16 @@ void place_test_food(int index, float x, float y) {
     bit.alive = 1;
     set_food_data(index, &bit);
 }
+
+void shape_test_body(swimmer_type& s, vector_2D_type center, std::initializer_list<test_part_type> parts) {
+    s.num_parts = static_cast<int>(parts.size());
+    s.center_of_mass = center;
+    int p = 1;
+    for (const test_part_type& shape : parts) {
+        s.part[p].mass = shape.mass;
+        s.part[p].color = shape.color;
+        s.part[p].mid = shape.mid;
+        s.part[p].old_mid = shape.old_mid;
+        ++p;
+    }
+}

@@ -2,6 +2,8 @@
 // stream restarted, and helpers that place swimbots and food bits exactly.
 #pragma once
 
+#include <initializer_list>
+
 #include "swimbots/swimmer_record.h"
 
 // Fresh pond and edges, every slot and food bit empty, nothing selected or
@@ -14,3 +16,14 @@ swimmer_type& place_test_swimmer(int s, float x, float y, float energy);
 
 // A living food bit at (x, y) in slot `index`.
 void place_test_food(int index, float x, float y);
+
+// One part of a hand-made body: its mass, colour and midpoint now and a tick ago.
+struct test_part_type {
+    float mass;
+    int color;
+    vector_2D_type mid;
+    vector_2D_type old_mid;
+};
+
+// Gives a slot a body of the listed parts (from part 1) and a centre of mass.
+void shape_test_body(swimmer_type& s, vector_2D_type center, std::initializer_list<test_part_type> parts);
