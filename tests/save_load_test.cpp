@@ -48,6 +48,11 @@ void wrf(bytes& f, size_t at, float v) {
     std::memcpy(&u, &v, 4);
     wr32(f, at, u);
 }
+void wrd(bytes& f, size_t at, double v) {
+    const uint64_t u = std::bit_cast<uint64_t>(v);
+    wr32(f, at, uint32_t(u));
+    wr32(f, at + 4, uint32_t(u >> 32));
+}
 
 // Where each record of a well-formed file starts (0: slot empty).
 struct layout_type {
@@ -611,17 +616,8 @@ std::vector<std::pair<std::string, bytes>> extreme_edits(const bytes& good, cons
         for (double v : extreme_numbers) edit(std::to_string(v), [&](bytes& f) { wrf(f, at, float(v)); });
         break;
     case F64:
-        for (double v : extreme_numbers)
-            edit(std::to_string(v), [&](bytes& f) {
-                const uint64_t u = std::bit_cast<uint64_t>(v);
-                wr32(f, at, uint32_t(u));
-                wr32(f, at + 4, uint32_t(u >> 32));
-            });
-        edit("DBL_MAX", [&](bytes& f) {
-            const uint64_t u = std::bit_cast<uint64_t>(DBL_MAX);
-            wr32(f, at, uint32_t(u));
-            wr32(f, at + 4, uint32_t(u >> 32));
-        });
+        for (double v : extreme_numbers) edit(std::to_string(v), [&](bytes& f) { wrd(f, at, v); });
+        edit("DBL_MAX", [&](bytes& f) { wrd(f, at, DBL_MAX); });
         break;
     case I32:
         for (int64_t v : extreme_integers) edit(std::to_string(v), [&](bytes& f) { wr32(f, at, uint32_t(v)); });
