@@ -7,15 +7,8 @@ set -u
 BUILD=$(cd "$1" && pwd)
 SIM="$BUILD/tidemarl-sim"
 LONG_TICKS=${TIDEMARL_LONG_TICKS:-200000}
-WORK=$(mktemp -d /tmp/tidemarl_cli_XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/support/script_checks.sh"
+scratch_folder cli
 
 # Width and height of a PNG, from its IHDR chunk.
 png_size() {
@@ -256,8 +249,4 @@ awk -F, -v ticks="$LONG_TICKS" '
         exit bad
     }' long.csv || fail "long run CSV breaks the energy budget"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all tidemarl-sim checks passed"
+finish_checks "all tidemarl-sim checks"

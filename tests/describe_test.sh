@@ -5,15 +5,8 @@
 set -u
 
 SIM="$(cd "$1" && pwd)/tidemarl-sim"
-WORK=$(mktemp -d /tmp/tidemarl_describe_XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/support/script_checks.sh"
+scratch_folder describe
 
 for args in "--describe 1000" "--describe -1" "--describe 3x" "--describe"; do
     # shellcheck disable=SC2086
@@ -69,8 +62,4 @@ if "$SIM" --load pond.tdm --ticks 7 --describe "$slot" >later.txt; then
     [ "$(sed -n 's/^age: //p' later.txt)" = "$((age + 7))" ] || fail "7 ticks later the age is not $((age + 7))"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all --describe checks passed"
+finish_checks "all --describe checks"

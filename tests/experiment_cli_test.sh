@@ -5,11 +5,8 @@
 # Usage: experiment_cli_test.sh BUILD_DIR
 set -u
 SIM="$(cd "$1" && pwd)/tidemarl-sim"
-WORK=$(mktemp -d /tmp/tidemarl_traits_XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "$0")/support/script_checks.sh"
+scratch_folder traits
 
 for criterion in similar-color hyper long; do  # long last: plain.* stays for the --plot check
     "$SIM" --seed 21 --ticks 3000 --criterion "$criterion" --csv plain.csv --save plain.tdm --quiet || fail "$criterion: plain run failed"
@@ -51,5 +48,4 @@ cmp -s plot.png snap.png && fail "the plot shows no more than the plain frame"
 "$SIM" --seed 21 --ticks 100 --plot /nonexistent-dir/p.png --quiet 2>/dev/null
 [ $? -eq 1 ] || fail "an unwritable plot is not reported with status 1"
 
-[ "$failures" -eq 0 ] && echo "experiment CLI tests passed"
-exit $((failures > 0))
+finish_checks "experiment CLI tests"

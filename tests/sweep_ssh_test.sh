@@ -8,6 +8,7 @@ set -u
 BUILD=$(cd "$1" && pwd)
 SWEEP="$BUILD/tidemarl-sweep"
 SKIP=77
+. "$(dirname "$0")/support/script_checks.sh"
 WORK=$(mktemp -d /tmp/tidemarl_ssh_XXXXXX)
 chmod 700 "$WORK"
 sshd_pid=""
@@ -17,8 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$WORK" || exit 1
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 skip() { echo "SKIPPED: $*"; exit $SKIP; }
 
 SSHD=/usr/sbin/sshd
@@ -80,5 +79,4 @@ diff -r -x joblog local remote >diff.txt || fail "the runs over ssh differ from 
 grep -q "left out" mixed.txt || fail "the dead host was not reported"
 cmp -s local/runs/hyper/seed_7/traits.csv mixed/runs/hyper/seed_7/traits.csv || fail "the mixed-host run differs"
 
-[ "$failures" -eq 0 ] && echo "sweep over ssh tests passed"
-exit $((failures > 0))
+finish_checks "sweep over ssh tests"

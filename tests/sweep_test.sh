@@ -6,11 +6,8 @@
 set -u
 BUILD=$(cd "$1" && pwd)
 SWEEP="$BUILD/tidemarl-sweep"
-WORK=$(mktemp -d /tmp/tidemarl_sweep_XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "$0")/support/script_checks.sh"
+scratch_folder sweep
 
 SWEEP_ARGS=(--seeds 3-5 --criteria long,short --ticks 4000)
 
@@ -92,5 +89,4 @@ awk -F, '$1 == "long" && $2 == "length_mean" { h = 4.303 * $5 / sqrt(3);
     exit !(($4 - $6 - h) ^ 2 < 1e-12 && ($7 - $4 - h) ^ 2 < 1e-12) }' whole/by_criterion.csv ||
     fail "the 95% interval is not the t interval"
 
-[ "$failures" -eq 0 ] && echo "sweep tests passed"
-exit $((failures > 0))
+finish_checks "sweep tests"
