@@ -115,23 +115,13 @@ bool take_folder_lock()
     return true;
 }
 
-// FileLoadingStatusOK when the recovery file was loaded; otherwise why not.
-FileLoadingStatus load_recovery_file()
-{
-    const FileLoadingStatus status = load_pool_file_with_status(&Time, RECOVERY_POOL_FILE_NAME);
-    // A file that is there but cannot be read may hold a good pond: it is
-    // kept like a damaged one, never overwritten.
-    if (status == FileLoadingStatusCantFindFile && something_is_at(RECOVERY_POOL_FILE_NAME)) {
-        return FileLoadingStatusCantRead;
-    }
-    return status;
-}
-
 void load_recovery_file_or_start_fresh()
 {
     if (use_recovery_file) {
         keeps_the_folders_pond = take_folder_lock();
-        const FileLoadingStatus status = load_recovery_file();
+        // A file that is there but cannot be read may hold a good pond: it is
+        // kept like a damaged one, never overwritten.
+        const FileLoadingStatus status = load_pool_file_telling_why(RECOVERY_POOL_FILE_NAME);
         const bool refused = status == FileLoadingStatusWrongVersion || status == FileLoadingStatusDamaged ||
                              status == FileLoadingStatusCantRead;
         if (refused) {
@@ -219,6 +209,15 @@ bool set_aside_refused_recovery_file()
 }
 
 }  // namespace
+
+FileLoadingStatus load_pool_file_telling_why(const char* name)
+{
+    const FileLoadingStatus status = load_pool_file_with_status(&Time, name);
+    if (status == FileLoadingStatusCantFindFile && something_is_at(name)) {
+        return FileLoadingStatusCantRead;
+    }
+    return status;
+}
 
 control_options_type default_control_options()
 {

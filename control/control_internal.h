@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "persistence/file_status.h"
 #include "swimbots/swimmer_record.h"
 
 namespace control_state {
@@ -23,6 +24,10 @@ extern bool grabbing_pond_obstacle;
 void compute_mouse_triggered_events();
 void turn_off_all_interface_screens();
 void process_file_choices();
+// Loads a pool file into the pond, as load_pool_file_with_status, but a file
+// that is there and cannot be read (no permission, a FIFO, a folder) is
+// FileLoadingStatusCantRead, not "can't find".
+FileLoadingStatus load_pool_file_telling_why(const char* name);
 // What the fresh-start buttons do: the running pond is first saved to the
 // folder's previous-pond file (when the program keeps its pond in the
 // folder), and a failure to do so is said on the file screen.

@@ -1,7 +1,5 @@
 // Input and command dispatch: which button, key or pond press does what, and
 // in which order the modules are told.
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "Wexo_Graphics/Wexo_file_io.h"
@@ -356,12 +354,7 @@ void process_file_choices()
         return;
     }
     if (action == FileActionLoad) {
-        FileLoadingStatus status = load_pool_file_with_status(&Time, name);
-        // There, but not to be read (no permission, a FIFO): not "can't find".
-        struct stat info;
-        if (status == FileLoadingStatusCantFindFile && ::lstat(name, &info) == 0) {
-            status = FileLoadingStatusCantRead;
-        }
+        const FileLoadingStatus status = load_pool_file_telling_why(name);
         const int32_t version = last_pool_file_version();
         set_interface_loading_subject(name, version, is_earlier_pool_file_version(version), nullptr);
         set_interface_file_loading_status(status);
