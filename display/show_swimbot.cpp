@@ -9,6 +9,7 @@
 #include "display/show_swimmers.h"
 #include "display/text_colors.h"
 #include "swimbots/genetics.h"
+#include "swimbots/swimmer_describe.h"
 
 namespace {
 
@@ -73,30 +74,13 @@ void box_at(const layout_type& l, float px, float py, float width, float height)
     rectf(l.x(px), l.y(py + height), l.x(px + width), l.y(py));
 }
 
-// The centre of the box round the body's part ends, the anchor included,
-// and the box's wider side.
-float body_bounds(const swimmer_type& body, int parts, float* cx, float* cy)
-{
-    float x0 = body.part[0].end.x, x1 = x0, y0 = body.part[0].end.y, y1 = y0;
-    for (int p = 1; p <= parts; p++) {
-        const vector_2D_type& e = body.part[p].end;
-        if (e.x < x0) x0 = e.x;
-        if (e.x > x1) x1 = e.x;
-        if (e.y < y0) y0 = e.y;
-        if (e.y > y1) y1 = e.y;
-    }
-    *cx = 0.5f * (x0 + x1);
-    *cy = 0.5f * (y0 + y1);
-    return (x1 - x0) > (y1 - y0) ? (x1 - x0) : (y1 - y0);
-}
-
 // A body-centred mapping with square pixels: the library scales both axes
 // by the client height, so a view as wide as it is high keeps them square.
 void display_body(const layout_type& l, const swimmer_facts_type& facts, float widest)
 {
     float cx = 0.0f;
     float cy = 0.0f;
-    const float extent = body_bounds(facts.body, facts.num_parts, &cx, &cy);
+    const float extent = part_ends_box(facts.body, facts.num_parts, &cx, &cy);
     const float box = BOX * l.scale;
     const float fit = (box - 4.0f) / ((widest > extent ? widest : extent) + BODY_REACH);
     const float pixels_per_unit = fit < BODY_SCALE * l.scale ? fit : BODY_SCALE * l.scale;

@@ -29,18 +29,26 @@ bool describe_swimmer(int s, swimmer_facts_type* out) {
     out->num_offspring_as_pursued = r.num_offspring_as_pursued;
     out->brain_state = r.brain.state;
     out->dominant_color = perceived_own_coloration(s);
-    float x0 = r.part[0].end.x, x1 = x0, y0 = r.part[0].end.y, y1 = y0;
-    for (int p = 1; p <= out->num_parts; p++) {
-        const vector_2D_type& e = r.part[p].end;
+    float cx = 0.0f;
+    float cy = 0.0f;
+    out->extent = part_ends_box(r, out->num_parts, &cx, &cy);
+    for (int g = 0; g < NUM_GENES; g++) out->gene[g] = r.dna.gene[g];
+    out->body = r;
+    return true;
+}
+
+float part_ends_box(const swimmer_type& body, int parts, float* cx, float* cy) {
+    float x0 = body.part[0].end.x, x1 = x0, y0 = body.part[0].end.y, y1 = y0;
+    for (int p = 1; p <= parts; p++) {
+        const vector_2D_type& e = body.part[p].end;
         x0 = e.x < x0 ? e.x : x0;
         x1 = e.x > x1 ? e.x : x1;
         y0 = e.y < y0 ? e.y : y0;
         y1 = e.y > y1 ? e.y : y1;
     }
-    out->extent = (x1 - x0) > (y1 - y0) ? (x1 - x0) : (y1 - y0);
-    for (int g = 0; g < NUM_GENES; g++) out->gene[g] = r.dna.gene[g];
-    out->body = r;
-    return true;
+    *cx = 0.5f * (x0 + x1);
+    *cy = 0.5f * (y0 + y1);
+    return (x1 - x0) > (y1 - y0) ? (x1 - x0) : (y1 - y0);
 }
 
 const char* brain_state_words(swimmer_brain_state state) {

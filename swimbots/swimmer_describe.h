@@ -38,6 +38,10 @@ struct swimmer_facts_type {
 // names no slot.
 bool describe_swimmer(int s, swimmer_facts_type* out);
 
+// The box round the ends of the anchor and parts 1..parts: its centre in
+// *cx, *cy, and its wider side returned.
+float part_ends_box(const swimmer_type& body, int parts, float* cx, float* cy);
+
 // "pursuing a mate", "looking for food", ...; "unknown" outside the states.
 const char* brain_state_words(swimmer_brain_state state);
 // "red" .. "violet" for the part colours 8..13, else "none".
