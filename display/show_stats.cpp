@@ -16,9 +16,9 @@ char time_label[100] = "";
 char swimmer_count_label[100] = "";
 char food_count_label[100] = "";
 
-constexpr float GRAPH_SCALE = 0.0007f;
+constexpr float GRAPH_SCALE = 0.0007f;  // a count of 1000 reaches 0.7 of the height
 constexpr int SWIMMER_LINE_COLOR = 1;
-constexpr int FOOD_LINE_COLOR = 3;  // a count of 1000 reaches 0.7 of the height
+constexpr int FOOD_LINE_COLOR = 3;
 
 // A loaded record may hold any counter; draw only samples that exist.
 int newest_sample_index()
