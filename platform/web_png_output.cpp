@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "tools/png_output.h"
+#include "tools/png_rows.h"
 #include "tools/sim_options.h"
 
 namespace {
@@ -28,8 +28,6 @@ uint32_t crc_update(uint32_t crc, const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i) crc = crc_table[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
     return crc;
 }
-
-uint8_t widen(unsigned five_bits) { return static_cast<uint8_t>((five_bits << 3) | (five_bits >> 2)); }
 
 struct png_writer_type {
     std::FILE* file;
@@ -91,10 +89,7 @@ void put_image_bytes(png_writer_type* w, const uint8_t* bytes, size_t count) {
 
 bool write_png_file(const char* name, const uint16_t* pixels, int width, int height)
 {
-    if (pixels == nullptr || width <= 0 || height <= 0 || width > SIM_MAX_PICTURE_SIDE) {
-        std::fprintf(stderr, "tidemarl-sim: no picture to write to '%s'\n", name);
-        return false;
-    }
+    if (!png_picture_fits(name, pixels, width, height)) return false;
     const uint64_t row_bytes = 1 + static_cast<uint64_t>(width) * 3;
     const uint64_t data_bytes = row_bytes * static_cast<uint64_t>(height);
     const uint64_t blocks = (data_bytes + MAX_STORED_BLOCK - 1) / MAX_STORED_BLOCK;
@@ -103,11 +98,8 @@ bool write_png_file(const char* name, const uint16_t* pixels, int width, int hei
         std::fprintf(stderr, "tidemarl-sim: the picture is too large for '%s'\n", name);
         return false;
     }
-    std::FILE* file = std::fopen(name, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "tidemarl-sim: cannot create '%s'\n", name);
-        return false;
-    }
+    std::FILE* file = png_create_file(name);
+    if (file == nullptr) return false;
     fill_crc_table();
     png_writer_type w = {file, true, 0, 1, 0, 0, data_bytes};
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -124,14 +116,8 @@ bool write_png_file(const char* name, const uint16_t* pixels, int width, int hei
     const uint8_t zlib_header[2] = {0x78, 0x01};
     put(&w, zlib_header, sizeof zlib_header);
     for (int y = 0; y < height; y++) {
-        const uint16_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
         row_buffer[0] = 0;
-        for (int x = 0; x < width; x++) {
-            const unsigned pixel = source[x];
-            row_buffer[1 + 3 * x + 0] = widen((pixel >> 10) & 31u);
-            row_buffer[1 + 3 * x + 1] = widen((pixel >> 5) & 31u);
-            row_buffer[1 + 3 * x + 2] = widen(pixel & 31u);
-        }
+        png_rgb_row(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), width, row_buffer + 1);
         put_image_bytes(&w, row_buffer, static_cast<size_t>(row_bytes));
     }
     put_u32(&w, w.adler_b << 16 | w.adler_a);
@@ -146,9 +132,4 @@ bool write_png_file(const char* name, const uint16_t* pixels, int width, int hei
         std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", name);
     }
     return w.ok;
-}
-
-bool write_back_buffer_png(const char* name)
-{
-    return write_png_file(name, get_back_buffer_pixels(), get_back_buffer_width(), get_back_buffer_height());
 }
