@@ -13,9 +13,6 @@ shift 2
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(default 400x300 1920x1080)
 WORK=$(mktemp -d /tmp/tidemarl_shots_XXXXXX)
-X_PID= WM_PID= APP_PID=
-cleanup() { for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
-trap cleanup EXIT
 . "$(dirname "$0")/../tests/support/x_session.sh"
 start_x_session "$WORK" 2048x1200x24
 

@@ -7,9 +7,6 @@
 set -euo pipefail
 BUILD=$(cd "$1" && pwd); SIZE=${2:-}; SPAN=${3:-10}; shift $(($# < 3 ? $# : 3))
 WORK=$(mktemp -d /tmp/tidemarl_cpu_XXXXXX)
-X_PID= WM_PID= APP_PID=
-cleanup() { for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$WORK"; }
-trap cleanup EXIT
 . "$(dirname "$0")/../tests/support/x_session.sh"
 start_x_session "$WORK" 2048x1200x24
 (cd "$WORK" && SDL_VIDEODRIVER=x11 exec "$BUILD/tidemarl" >"$WORK/app.log" 2>&1) & APP_PID=$!

@@ -4,7 +4,7 @@
 # prints the program's log (OUT/app.log).
 . "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-X_PID= WM_PID= APP_PID= WID= W= H=
+WID= W= H=
 current=setup
 
 die() {
@@ -14,9 +14,3 @@ die() {
     echo "screenshots kept in $OUT" >&2
     exit 1
 }
-cleanup() {
-    for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT

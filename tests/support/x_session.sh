@@ -1,5 +1,6 @@
 # Sourced by the window tests and scripts: a virtual display with a window
-# manager, which closes the window as a user does.
+# manager, which closes the window as a user does, and the clean-up on exit
+# (the program APP_PID, the session and the scratch folder WORK).
 #
 # start_x_session FOLDER [SCREEN]: starts Xvfb (display number in
 # FOLDER/display, log in FOLDER/xvfb.log) and openbox (FOLDER/wm.log); sets
@@ -26,3 +27,11 @@ start_x_session() {
     echo "no window manager" >&2
     return 1
 }
+
+X_PID= WM_PID= APP_PID=
+cleanup() {
+    for p in $APP_PID $WM_PID $X_PID; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
