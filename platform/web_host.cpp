@@ -103,21 +103,22 @@ bool handles_button(unsigned short dom_button) {
     return dom_button == DOM_LEFT_BUTTON || dom_button == DOM_RIGHT_BUTTON;
 }
 
-EM_BOOL mouse_down(int, const EmscriptenMouseEvent* event, void*) {
+// A left or right button going down or up, handed on with its canvas point.
+EM_BOOL mouse_button(const EmscriptenMouseEvent* event, void (*handle)(int, int, int)) {
     if (!handles_button(event->button)) return EM_FALSE;
     web_pump_wake();
     int x, y;
     canvas_point(event, &x, &y);
-    press_mouse_button(button_number(event->button), x, y);
+    handle(button_number(event->button), x, y);
     return EM_TRUE;
 }
 
+EM_BOOL mouse_down(int, const EmscriptenMouseEvent* event, void*) {
+    return mouse_button(event, press_mouse_button);
+}
+
 EM_BOOL mouse_up(int, const EmscriptenMouseEvent* event, void*) {
-    if (!handles_button(event->button)) return EM_FALSE;
-    web_pump_wake();
-    int x, y;
-    canvas_point(event, &x, &y);
-    release_mouse_button(button_number(event->button), x, y);
+    if (!mouse_button(event, release_mouse_button)) return EM_FALSE;
     // A release may have been the file screen's "OK" on a save.
     web_storage_sync_if_changed();
     return EM_TRUE;
