@@ -247,7 +247,11 @@ void build_body(int s) {
         here.end = Wexo_add_2D(root.end, Wexo_scale_2D(direction[p], here.length * size));
 
         const vector_2D_type mid = Wexo_scale_2D(Wexo_add_2D(root.end, here.end), 0.5);
-        here.old_mid = moving ? here.mid : mid;
+        // Chosen a component at a time: choosing the whole vector made the
+        // compiler store mid as two floats and reload it as one 8-byte word,
+        // which the processor cannot forward from the two stores.
+        here.old_mid.x = moving ? here.mid.x : mid.x;
+        here.old_mid.y = moving ? here.mid.y : mid.y;
         here.mid = mid;
         mass_sum = add_mass_share(mass_sum, here);
     }
