@@ -15,6 +15,7 @@
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "Wexo_Graphics/Wexo_mouse.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
+#include "companion/companion.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
 #include "control/time_control.h"
@@ -212,7 +213,10 @@ bool set_aside_refused_recovery_file()
 
 FileLoadingStatus load_pool_file_telling_why(const char* name)
 {
-    const FileLoadingStatus status = load_pool_file_with_status(&Time, name);
+    const FileLoadingStatus status = load_pond_with_companion(&Time, name);
+    if (status == FileLoadingStatusOK && companion_last_use() == CompanionRefused) {
+        std::fprintf(stderr, "tidemarl: %s\n", companion_load_note());
+    }
     if (status == FileLoadingStatusCantFindFile && something_is_at(name)) {
         return FileLoadingStatusCantRead;
     }
@@ -232,10 +236,10 @@ uint32_t control_time() { return Time; }
 
 FileLoadingStatus load_pond_from_file(const char* name)
 {
-    return load_pool_file_with_status(&Time, name);
+    return load_pond_with_companion(&Time, name);
 }
 
-bool save_pond_to_file(const char* name) { return save_pool_file(Time, name); }
+bool save_pond_to_file(const char* name) { return save_pond_with_companion(Time, name); }
 
 void initialize(window_type* window)
 {
@@ -341,7 +345,7 @@ void save_recovery_pond()
         // Moved aside once: a later save must not move our own file over it.
         recovery_file_refused = false;
     }
-    if (!save_pool_file(Time, RECOVERY_POOL_FILE_NAME)) {
+    if (!save_pond_with_companion(Time, RECOVERY_POOL_FILE_NAME)) {
         std::fprintf(stderr, "tidemarl: could not save the pond to '%s': %s\n", RECOVERY_POOL_FILE_NAME,
                      pool_file_save_failure());
         // Said on screen too, for a host that saves while it runs.
@@ -351,7 +355,7 @@ void save_recovery_pond()
 
 void start_fresh_pond_keeping_the_old(SwimmerInitialization kind)
 {
-    const bool kept = !use_recovery_file || save_pool_file(Time, PREVIOUS_POOL_FILE_NAME);
+    const bool kept = !use_recovery_file || save_pond_with_companion(Time, PREVIOUS_POOL_FILE_NAME);
     if (!kept) {
         std::fprintf(stderr, "tidemarl: could not keep the old pond in '%s': %s\n", PREVIOUS_POOL_FILE_NAME,
                      pool_file_save_failure());

@@ -4,6 +4,7 @@
 
 #include "Wexo_Graphics/Wexo_file_io.h"
 #include "Wexo_Graphics/Wexo_mouse.h"
+#include "companion/companion.h"
 #include "control/control.h"
 #include "control/control_internal.h"
 #include "control/keys.h"
@@ -345,7 +346,7 @@ void process_file_choices()
         return;
     }
     if (action == FileActionSave) {
-        if (save_pool_file(Time, name)) {
+        if (save_pond_with_companion(Time, name)) {
             switch_file_screen(0);
         } else {
             // The old file is intact; the screen stays open and says so.

@@ -338,6 +338,7 @@ struct pool_stage_type {
 pool_stage_type stage;
 // One byte more than the largest file, to tell a longer file without reading it all.
 uint8_t file_bytes[MAX_POOL_FILE_BYTES + 1];
+size_t last_read_size = 0;
 uint8_t save_bytes[MAX_POOL_FILE_BYTES];
 char damage[160];
 
@@ -482,6 +483,7 @@ enum read_result_type { READ_OK, READ_CANT_OPEN };
 // regular file is read at all: a device or FIFO could feed bytes for ever.
 read_result_type read_file_bytes(const char* name, size_t* size) {
     *size = 0;
+    last_read_size = 0;
     if (name == nullptr) return READ_CANT_OPEN;
     int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return READ_CANT_OPEN;
@@ -502,6 +504,7 @@ read_result_type read_file_bytes(const char* name, size_t* size) {
     ::close(fd);
     if (failed) return READ_CANT_OPEN;
     *size = got;
+    last_read_size = got;
     return READ_OK;
 }
 
@@ -672,6 +675,12 @@ bool save_pool_file(uint32_t time, const char* name) {
     if (name == nullptr || name[0] == '\0') return save_failed("", "it has no name");
     size_t size = save_pool_file_to_buffer(time, save_bytes, sizeof save_bytes);
     if (size == 0) return save_failed(name, "the pond does not fit a pool file");
+    return save_pool_file_bytes(save_bytes, size, name);
+}
+
+bool save_pool_file_bytes(const uint8_t* bytes, size_t size, const char* name) {
+    save_failure[0] = '\0';
+    if (name == nullptr || name[0] == '\0') return save_failed("", "it has no name");
     char target[PATH_MAX];
     if (!resolve_save_target(name, target, sizeof target))
         return save_failed(name, "it is a symbolic link that leads nowhere a file can be");
@@ -701,7 +710,7 @@ bool save_pool_file(uint32_t time, const char* name) {
     int fd = ::mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) return save_failed(name, std::strerror(errno));
     log_line("Writing file, '", name, "'");
-    bool written = write_all(fd, save_bytes, size);
+    bool written = write_all(fd, bytes, size);
     const int write_error = errno;
     // The owner is kept where we may change it (as root); the mode always.
     if (owner != uid_t(-1)) (void)!::fchown(fd, owner, group);
@@ -734,6 +743,11 @@ FileLoadingStatus load_pool_file_with_status(uint32_t* time, const char* name) {
 }
 
 int32_t last_pool_file_version() { return stage.version; }
+
+const uint8_t* last_read_pool_file_bytes(size_t* size) {
+    *size = last_read_size;
+    return file_bytes;
+}
 
 bool is_earlier_pool_file_version(int32_t version) { return version >= 1 && version < currentVersionNumber; }
 

@@ -31,6 +31,9 @@ const char* pool_file_name(int file_number);
 // is never replaced. A file saved over keeps its permission bits.
 bool save_pool_file(uint32_t time, const char* name);
 
+// Writes bytes made by save_pool_file_to_buffer to name, exactly as save_pool_file does.
+bool save_pool_file_bytes(const uint8_t* bytes, size_t size, const char* name);
+
 // Why the last save_pool_file failed, in a few words ("" after a success).
 const char* pool_file_save_failure();
 
@@ -49,6 +52,9 @@ FileLoadingStatus load_pool_file_with_status(uint32_t* time, const char* name);
 // The version field of the file read last (0 when it ended before one), so
 // that a file of an earlier version can be told from one that is none.
 int32_t last_pool_file_version();
+// The bytes of the file read last by a load or an info (size 0 when none was read),
+// valid until the next read.
+const uint8_t* last_read_pool_file_bytes(size_t* size);
 // Versions this program's ancestors wrote: 1 up to the current one.
 bool is_earlier_pool_file_version(int32_t version);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need, and nothing that is there already.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libgtest-dev libsdl2-dev libpng-dev
+packages=(build-essential cmake pkg-config libgtest-dev libsdl2-dev libpng-dev libsqlite3-dev
           xvfb xauth xdotool imagemagick x11-utils wmctrl openbox python3
           desktop-file-utils parallel gnuplot-nox rsync openssh-client openssh-server)
 if [ "${1:-}" = "--ci" ]; then packages+=(clang libclang-rt-14-dev); fi

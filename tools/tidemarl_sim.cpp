@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "companion/companion.h"
 #include "control/census.h"
 #include "control/control.h"
 #include "environment/food.h"
@@ -261,6 +262,9 @@ int run(const sim_options_type* options)
                          status_reason(status));
             terminate();
             return EXIT_FILE_FAILED;
+        }
+        if (companion_last_use() == CompanionRefused) {
+            std::fprintf(stderr, "tidemarl-sim: %s\n", companion_load_note());
         }
     } else if (options->start != SWIMMER_INITIALIZATION_RANDOM) {
         start_fresh_pond(options->start);
