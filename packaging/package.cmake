@@ -49,7 +49,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the programs link (SDL2, libpng, the C and C++ runtimes), as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# tidemarl-sweep runs its ponds through GNU parallel (and ssh and rsync for other machines) and charts them with gnuplot.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, parallel, gnuplot-nox, rsync, openssh-client")
+# tidemarl-sweep runs its ponds through GNU parallel (and ssh and rsync for other machines), sums them up
+# with SciPy and charts them with gnuplot.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, python3-scipy, parallel, gnuplot-nox, rsync, openssh-client")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

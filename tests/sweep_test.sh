@@ -16,6 +16,7 @@ mkdir held && "$SWEEP" --seeds 1-1 --criteria long --ticks 100 --out held >/dev/
 mkdir stranger && touch stranger/notes.txt
 echo "ssh -p 1 -o ConnectTimeout=2 127.0.0.1" >unreachable.hosts
 echo "# nobody" >empty.hosts
+touch afile
 bad_cases=(
     "--seeds 5-3 --criteria long --ticks 100 --out new"
     "--seeds 1-1000 --criteria long --ticks 100 --out new"
@@ -32,15 +33,23 @@ bad_cases=(
     "--seeds 1-1 --criteria long --ticks 100 --hosts unreachable.hosts --out new"
     "--seeds 1-1 --criteria long --ticks 100 --hosts empty.hosts --out new"
     "--seeds 1-1 --criteria long --ticks 100 --hosts missing.hosts --out new"
+    "--seeds 1-1 --criteria long --ticks 100 --out ''"
+    "--seeds 1-1 --criteria long --ticks 100 --out afile"
+    "--seeds 1-1 --criteria long --ticks 100 --out afile/new"
+    "--seeds 1-1 --criteria long --ticks 100 --out /proc/tidemarl_sweep_new"
 )
 before=$(find held stranger -type f | sort | xargs md5sum)
+touch out.txt err.txt
+listing=$(ls -A)
 for args in "${bad_cases[@]}"; do
-    # shellcheck disable=SC2086
-    "$SWEEP" $args >out.txt 2>err.txt
+    eval "words=($args)"
+    "$SWEEP" "${words[@]}" >out.txt 2>err.txt
     rc=$?
     [ "$rc" -eq 2 ] || fail "'$args' exited $rc, not 2"
-    grep -q "tidemarl-sweep" err.txt || fail "'$args' gave no message: $(cat err.txt)"
+    grep -q "^tidemarl-sweep: " err.txt || fail "'$args' gave no message: $(cat err.txt)"
+    ! grep -q "Traceback" err.txt || fail "'$args' ended in a traceback"
     [ ! -e new ] || { fail "'$args' made the output folder"; rm -rf new; }
+    [ "$listing" = "$(ls -A)" ] || fail "'$args' wrote into the current folder: $(ls -A)"
 done
 [ "$before" = "$(find held stranger -type f | sort | xargs md5sum)" ] || fail "a refused sweep changed a folder"
 grep -q "different sweep" < <("$SWEEP" --seeds 1-2 --criteria long --ticks 100 --out held 2>&1) ||
@@ -53,24 +62,45 @@ for trait in mass hyperness length straightness color_purity parts swimbots; do
     [ -s "whole/plots/$trait.png" ] || fail "no plot for $trait"
 done
 
-setsid "$SWEEP" "${SWEEP_ARGS[@]}" --jobs 1 --out resumed >first.txt 2>&1 &
-leader=$!
-for _ in $(seq 600); do
-    [ -f resumed/joblog ] && [ "$(wc -l <resumed/joblog)" -ge 3 ] && break
-    sleep 0.05
+# Runs of about a second each, so that one is always under way when the
+# sweep is killed: killing the sweep's whole process group, or only the
+# sweep itself, must leave no tidemarl-sim writing into its folder.
+KILL_ARGS=(--seeds 3-5 --criteria long --ticks 16000)
+"$SWEEP" "${KILL_ARGS[@]}" --jobs 3 --out long_whole >long_whole.txt 2>&1 || fail "the long sweep failed"
+runs_in() {  # the processes working in folder $1
+    for p in /proc/[0-9]*; do
+        [ "$(readlink "$p/cwd" 2>/dev/null)" = "$1" ] && echo "${p#/proc/}"
+    done
+}
+for target in group sweep; do
+    setsid "$SWEEP" "${KILL_ARGS[@]}" --jobs 1 --out "killed_$target" >first.txt 2>&1 &
+    leader=$!
+    for _ in $(seq 600); do
+        [ -f "killed_$target/joblog" ] && [ "$(wc -l <"killed_$target/joblog")" -ge 2 ] && break
+        sleep 0.05
+    done
+    sleep 0.3
+    if [ "$target" = group ]; then kill -KILL -- "-$leader"; else kill -KILL "$leader"; fi
+    wait "$leader" 2>/dev/null
+    left=""
+    for _ in $(seq 100); do
+        left=$(runs_in "$WORK/killed_$target/runs")
+        [ -z "$left" ] && break
+        sleep 0.1
+    done
+    [ -z "$left" ] || { fail "killing the sweep ($target) left runs going: $(ps -o args= -p "$left")"; kill $left; }
+    finished=$(tail -n +2 "killed_$target/joblog" | wc -l)
+    [ "$finished" -ge 1 ] && [ "$finished" -lt 3 ] || fail "the sweep ($target) was not stopped halfway ($finished of 3 runs logged)"
+    stamp=$(stat -c %Y.%N killed_$target/runs/long/seed_3/traits.csv)
+    "$SWEEP" "${KILL_ARGS[@]}" --jobs 2 --out "killed_$target" >second.txt 2>&1 || fail "the resumed sweep failed: $(cat second.txt)"
+    [ "$stamp" = "$(stat -c %Y.%N killed_$target/runs/long/seed_3/traits.csv)" ] || fail "the resumed sweep ran a finished run again"
+    diff -r -x joblog long_whole "killed_$target" >diff.txt || fail "resumed sweep differs from the whole one: $(head -5 diff.txt)"
 done
-kill -KILL -- "-$leader" 2>/dev/null
-wait "$leader" 2>/dev/null
-finished=$(($(wc -l <resumed/joblog) - 1))
-[ "$finished" -ge 1 ] && [ "$finished" -lt 6 ] || fail "the sweep was not stopped halfway ($finished of 6 runs logged)"
-"$SWEEP" "${SWEEP_ARGS[@]}" --jobs 2 --out resumed >second.txt 2>&1 || fail "the resumed sweep failed: $(cat second.txt)"
-[ "$(($(wc -l <resumed/joblog) - 1))" -eq 6 ] || fail "the resumed sweep ran runs again that had finished"
-diff -r -x joblog whole resumed >diff.txt || fail "resumed sweep differs from the whole one: $(head -5 diff.txt)"
 
 # A finished sweep run again runs nothing and leaves its files as they were.
 stamp=$(stat -c %Y whole/runs/long/seed_3/traits.csv)
 "$SWEEP" "${SWEEP_ARGS[@]}" --out whole >again.txt 2>&1 || fail "running a finished sweep again failed"
-[ "$(($(wc -l <whole/joblog) - 1))" -eq 6 ] || fail "a finished sweep ran again"
+[ "$(tail -n +2 whole/joblog | wc -l)" -eq 6 ] || fail "a finished sweep ran again"
 [ "$stamp" = "$(stat -c %Y whole/runs/long/seed_3/traits.csv)" ] || fail "a finished run was rewritten"
 
 # Each run is exactly the single tidemarl-sim run it stands for.
@@ -78,15 +108,99 @@ stamp=$(stat -c %Y whole/runs/long/seed_3/traits.csv)
 cmp -s one.csv whole/runs/short/seed_4/stats.csv && cmp -s one_traits.csv whole/runs/short/seed_4/traits.csv ||
     fail "a sweep's run differs from the same tidemarl-sim run"
 
+# ---- Damage: a garbled job log, runs whose files are gone or cut short ----
+# The runs' own files decide what is done, so each damaged run is run again
+# and comes out as it was; the others are left alone.
+cp -r whole damaged
+head -c 3000 /dev/urandom >damaged/joblog
+rm damaged/runs/long/seed_3/traits.csv
+head -c 200 whole/runs/short/seed_5/stats.csv >damaged/runs/short/seed_5/stats.csv
+rm -r damaged/runs/long/seed_5
+touch -d "2000-01-01" damaged/runs/short/seed_3/*
+"$SWEEP" "${SWEEP_ARGS[@]}" --out damaged >damaged.txt 2>&1 || fail "a damaged sweep was not repaired: $(cat damaged.txt)"
+diff -r -x joblog whole damaged >diff.txt || fail "the repaired sweep differs from the whole one: $(head -5 diff.txt)"
+[ "$(stat -c %Y damaged/runs/short/seed_3/traits.csv)" = "$(date -d 2000-01-01 +%s)" ] ||
+    fail "repairing a sweep ran an intact run again"
+
+# ---- Failed runs: reported, summed up without them, retried next time ----
+cat >flaky_sim <<SIM
+#!/bin/sh
+# Fails the runs of seed 4 while the file 'broken' exists.
+case " \$* " in *" --seed 4 "*) [ -e "$WORK/broken" ] && { echo "disk on fire" >&2; exit 3; } ;; esac
+exec "$BUILD/tidemarl-sim" "\$@"
+SIM
+chmod +x flaky_sim
+touch broken
+"$SWEEP" "${SWEEP_ARGS[@]}" --sim flaky_sim --out flaky >flaky.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "a sweep with failed runs exited $rc, not 1"
+grep -q "2 of 6 runs are missing or failed" flaky.txt || fail "the failed runs were not reported: $(cat flaky.txt)"
+[ "$(cut -d, -f2 flaky/summary.csv | tail -n +2 | sort -u | tr '\n' ' ')" = "3 5 " ] ||
+    fail "the summary of a sweep with failed runs does not hold exactly the others"
+rm broken
+"$SWEEP" "${SWEEP_ARGS[@]}" --sim flaky_sim --out flaky >flaky.txt 2>&1 || fail "the failed runs were not retried: $(cat flaky.txt)"
+diff -r -x joblog whole flaky >diff.txt || fail "the retried sweep differs from the whole one: $(head -5 diff.txt)"
+
+# ---- Folder names that are text to the shell, to gnuplot, to GNU parallel ----
+names=("bob's runs" 'say "hi"' 'tick `touch PWNED`' 'dollar $(touch PWNED)' 'semi; touch PWNED'
+       $'two\nlines' "call system('touch PWNED')" "quote' . system('touch PWNED') . '" 'back\slash {1} %s')
+for name in "${names[@]}"; do
+    "$SWEEP" --seeds 1-2 --criteria long --ticks 1000 --out "odd/$name" >odd.txt 2>&1 ||
+        fail "a sweep into '$name' failed: $(head -3 odd.txt)"
+    [ -s "odd/$name/plots/length.png" ] || fail "a sweep into '$name' drew no chart"
+    cmp -s "odd/$name/runs/long/seed_2/traits.csv" <("$BUILD/tidemarl-sim" --seed 2 --criterion long --ticks 1000 --traits /dev/stdout --quiet) ||
+        fail "a sweep into '$name' ran something else"
+done
+[ -z "$(find "$WORK" -name PWNED)" ] || fail "a folder name ran a command"
+
 # ---- by_criterion.csv agrees with summary.csv, worked out here anew ----
 col=$(head -1 whole/summary.csv | tr , '\n' | grep -n '^length_mean$' | cut -d: -f1)
 expected=$(awk -F, -v c="$col" '$1 == "long" { n++; s += $c; q += $c * $c }
     END { m = s / n; printf "%d %.6f %.6f", n, m, sqrt((q - n * m * m) / (n - 1)) }' whole/summary.csv)
 got=$(awk -F, '$1 == "long" && $2 == "length_mean" { printf "%d %.6f %.6f", $3, $4, $5 }' whole/by_criterion.csv)
 [ "$expected" = "$got" ] || fail "long's length_mean: by_criterion.csv says '$got', the summary gives '$expected'"
-# With 3 runs the 95% interval is mean -+ 4.303 sd / sqrt(3).
-awk -F, '$1 == "long" && $2 == "length_mean" { h = 4.303 * $5 / sqrt(3);
-    exit !(($4 - $6 - h) ^ 2 < 1e-12 && ($7 - $4 - h) ^ 2 < 1e-12) }' whole/by_criterion.csv ||
-    fail "the 95% interval is not the t interval"
+
+# ---- The 95% interval at several seed counts, and a single seed ----
+# A stand-in for tidemarl-sim writes files of the right shape at once; seed
+# K's final length is K/1000 (squared, so the spread is not uniform). Seed 0
+# dies out and its last traits row is cut short, as older builds wrote it.
+cat >quick_sim <<'SIM'
+#!/bin/sh
+while [ $# -gt 0 ]; do
+    case $1 in --seed) seed=$2 ;; --ticks) ticks=$2 ;; --csv) csv=$2 ;; --traits) traits=$2 ;; --save) save=$2 ;; esac
+    shift 2
+done
+length=$(awk -v k="$seed" 'BEGIN { printf "%.9g", k * k / 1000000 }')
+printf 'tick,swimbot_count\n%s,%s\n' "$ticks" "$seed" >"$csv"
+printf 'tick,swimbots,mass_mean,mass_sd,hyperness_mean,hyperness_sd,length_mean,length_sd,straightness_mean,straightness_sd,color_purity_mean,color_purity_sd,parts_mean,parts_sd,red_share,orange_share,yellow_share,green_share,blue_share,violet_share\n' >"$traits"
+if [ "$seed" = 0 ]; then
+    echo "$ticks,0" >>"$traits"
+else
+    echo "$ticks,$seed,0.1,0,0.2,0,$length,0,0.3,0,0.4,0,5,0,1,0,0,0,0,0" >>"$traits"
+fi
+echo pond >"$save"
+echo "done: $ticks ticks run, tick $ticks; $seed swimbots, 1 food bits; 2 births, 3 deaths; criterion x"
+SIM
+chmod +x quick_sim
+# Seed counts and the two-sided 95% t quantile for n - 1 degrees of freedom,
+# from a printed table (df 45 and 199 fall between the rows of short tables).
+for case in "1-2 12.7062" "1-4 3.1824" "1-46 2.0141" "1-200 1.9720"; do
+    set -- $case
+    "$SWEEP" --seeds "$1" --criteria big --ticks 100 --sim quick_sim --out "t_$1" >t.txt 2>&1 || fail "the quick sweep $1 failed: $(cat t.txt)"
+    awk -F, -v t="$2" 'NR == FNR { if ($1 == "big") { n++; s += $9; q += $9 * $9 } next }
+        $1 == "big" && $2 == "length_mean" { m = s / n; h = t * sqrt((q - n * m * m) / (n - 1) / n);
+            exit !($3 == n && (($4 - m) / m) ^ 2 < 1e-14 && (($4 - $6 - h) / h) ^ 2 < 1e-8 && (($7 - $4 - h) / h) ^ 2 < 1e-8) }' \
+        "t_$1/summary.csv" "t_$1/by_criterion.csv" || fail "the 95% interval over seeds $1 is not mean -+ $2 sd / sqrt(n): $(grep length_mean "t_$1/by_criterion.csv")"
+done
+[ "$(head -1 t_1-2/summary.csv | cut -d, -f9)" = length_mean ] || fail "length_mean is no longer the summary's 9th column"
+# One seed: a mean, no spread nor interval, and the charts all the same.
+"$SWEEP" --seeds 7 --criteria big --ticks 100 --sim quick_sim --out single >single.txt 2>&1 || fail "a one-seed sweep failed: $(cat single.txt)"
+[ "$(grep '^big,length_mean,' single/by_criterion.csv)" = "big,length_mean,1,4.9e-05,,," ] ||
+    fail "one seed's figures: $(grep '^big,length_mean,' single/by_criterion.csv)"
+[ -s single/plots/length.png ] || fail "a one-seed sweep drew no chart"
+# The pond that died out counts in the population and leaves its traits empty.
+"$SWEEP" --seeds 0-1 --criteria big --ticks 100 --sim quick_sim --out extinct >extinct.txt 2>&1 || fail "a sweep with a dead pond failed: $(cat extinct.txt)"
+grep -q '^big,0,100,0,2,3,,' extinct/summary.csv || fail "the dead pond's summary row: $(grep '^big,0,' extinct/summary.csv)"
+grep -q '^big,length_mean,1,1e-06,' extinct/by_criterion.csv || fail "the dead pond counts in the trait means"
 
 finish_checks "sweep tests"

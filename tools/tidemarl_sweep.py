@@ -1,11 +1,12 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """tidemarl-sweep: one experiment over many ponds.
 
 Runs tidemarl-sim for every seed and criterion through GNU parallel, on all
 cores or on other machines through its ssh logins, then sums the runs up in
 summary.csv and by_criterion.csv and draws one gnuplot chart per trait.
-Running the same command again runs only what is missing (GNU parallel's job
-log), so an interrupted sweep resumes where it stopped.
+Running the same command again runs only the runs whose files are missing or
+incomplete, so an interrupted sweep resumes where it stopped and failed runs
+are retried.
 """
 
 import argparse
@@ -15,6 +16,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -38,25 +40,14 @@ PLOT_COLORS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
                "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"]
 SSH_CHECK_OPTIONS = ["-o", "BatchMode=yes", "-o", "ConnectTimeout=5"]
 
-# Two-sided 95% quantiles of Student's t, by degrees of freedom.
-T_95 = {1: 12.706, 2: 4.303, 3: 3.182, 4: 2.776, 5: 2.571, 6: 2.447, 7: 2.365,
-        8: 2.306, 9: 2.262, 10: 2.228, 11: 2.201, 12: 2.179, 13: 2.160,
-        14: 2.145, 15: 2.131, 16: 2.120, 17: 2.110, 18: 2.101, 19: 2.093,
-        20: 2.086, 21: 2.080, 22: 2.074, 23: 2.069, 24: 2.064, 25: 2.060,
-        26: 2.056, 27: 2.052, 28: 2.048, 29: 2.045, 30: 2.042, 40: 2.021,
-        60: 2.000, 120: 1.980}
-
-
 class BadArguments(Exception):
     pass
 
 
 def t_quantile(df):
-    """The 95% t quantile; between table rows the next smaller df's (wider) one."""
-    if df in T_95:
-        return T_95[df]
-    below = [d for d in T_95 if d < df]
-    return T_95[max(below)] if df < 120 else 1.960
+    """The two-sided 95% quantile of Student's t with df degrees of freedom."""
+    from scipy.stats import t
+    return float(t.ppf(0.975, df))
 
 
 def parse_seeds(text):
@@ -93,7 +84,8 @@ def parse_arguments(argv):
                "runs/CRITERION/seed_K/ with stats.csv, traits.csv, final.tdm and run.txt, "
                "summary.csv (one row per run), by_criterion.csv (mean over seeds, standard "
                "deviation and 95%% interval of every final figure), over_time.csv and "
-               "plots/TRAIT.png. Exit status: 0 done, 1 some runs failed or a tool is "
+               "plots/TRAIT.png. Running the same command again runs only the runs whose files are "
+               "missing or incomplete. Exit status: 0 done, 1 some runs failed or a tool is "
                "missing, 2 bad arguments (nothing is run).")
     parser.add_argument("--seeds", required=True, help="FIRST-LAST, e.g. 1-20, or one seed")
     parser.add_argument("--criteria", required=True, help="names separated by commas, or all")
@@ -136,6 +128,8 @@ def sweep_identity(seeds, criteria, ticks, start, sample_every):
 
 def prepare_output_folder(out, identity):
     """Makes the folder, or checks that it holds this very sweep."""
+    if out == "":
+        raise BadArguments("--out is empty: name the output folder")
     marker = os.path.join(out, SWEEP_FILE)
     if os.path.exists(out) and not os.path.isdir(out):
         raise BadArguments(f"--out '{out}' is a file, not a folder")
@@ -150,11 +144,32 @@ def prepare_output_folder(out, identity):
         if held != identity:
             raise BadArguments(f"--out '{out}' holds a different sweep ({describe(held)}); "
                                f"this one is {describe(identity)}: choose a new folder")
+        if not os.access(out, os.W_OK) or not os.access(os.path.join(out, "runs"), os.W_OK):
+            raise BadArguments(f"--out '{out}' cannot be written to")
         return
-    os.makedirs(os.path.join(out, "runs"), exist_ok=True)
-    with open(marker, "w") as f:
-        json.dump(identity, f, indent=1)
-        f.write("\n")
+    made = not os.path.isdir(out)
+    try:
+        os.makedirs(os.path.join(out, "runs"), exist_ok=True)
+        write_atomically(marker, json.dumps(identity, indent=1) + "\n")
+    except OSError as e:
+        if made:
+            shutil.rmtree(out, ignore_errors=True)
+        raise BadArguments(f"--out '{out}' cannot be made or written: {e.strerror}")
+
+
+def write_atomically(name, text):
+    """Writes the whole text or, failing, leaves name as it was."""
+    temporary = name + ".tmp"
+    try:
+        with open(temporary, "w") as f:
+            f.write(text)
+        os.replace(temporary, name)
+    except OSError:
+        try:
+            os.unlink(temporary)
+        except OSError:
+            pass
+        raise
 
 
 def describe(identity):
@@ -221,8 +236,11 @@ def run_directory(criterion, seed):
     return f"{criterion}/seed_{seed}"
 
 
-def run_all(args, seeds, criteria, sim, hosts):
-    """Every missing run through GNU parallel; returns its exit status."""
+JOB_LOG_HEADER = "Seq\tHost\tStarttime\tJobRuntime\tSend\tReceive\tExitval\tSignal\tCommand\n"
+
+
+def run_all(args, todo, sim, hosts):
+    """The given runs, (criterion, seed) pairs, through GNU parallel; returns its exit status."""
     out = os.path.abspath(args.out)
     folder = "{1}/seed_{2}"
     sim_options = f"--seed {{2}} --criterion {{1}} --ticks {int(args.ticks)}"
@@ -231,11 +249,18 @@ def run_all(args, seeds, criteria, sim, hosts):
     if int(args.sample_every) != 100:
         sim_options += f" --sample-every {int(args.sample_every)}"
     # Here the tidemarl-sim found above; on another machine the one on its PATH.
+    # Only GNU parallel's own (quoted) replacements and fixed words reach the
+    # job's shell: the runs' folders are relative to runs/, so no path does.
     job = (f'mkdir -p {folder} && "${{TIDEMARL_SWEEP_SIM:-tidemarl-sim}}" {sim_options} '
            f"--csv {folder}/stats.csv --traits {folder}/traits.csv --save {folder}/final.tdm "
            f"> {folder}/run.txt")
-    command = ["parallel", "--will-cite", "--joblog", os.path.join(out, JOB_LOG), "--resume-failed",
-               "--halt", "never"]
+    log = os.path.join(out, JOB_LOG)
+    if not os.path.exists(log):
+        with open(log, "w") as f:
+            f.write(JOB_LOG_HEADER)
+    # The log only records attempts (appended, '+'): what is done is judged
+    # by the runs' own files, so a damaged log cannot stop a retry.
+    command = ["parallel", "--will-cite", "--joblog", "+" + log, "--halt", "never", "--link"]
     if sys.stderr.isatty():
         command.append("--bar")
     hosts_file = None
@@ -249,15 +274,140 @@ def run_all(args, seeds, criteria, sim, hosts):
         command.append("--cleanup")
     elif args.jobs is not None:
         command += ["--jobs", args.jobs]
-    command += [job, ":::"] + criteria + [":::"] + [str(s) for s in range(seeds[0], seeds[1] + 1)]
+    command += [job, ":::"] + [c for c, _ in todo] + [":::"] + [str(s) for _, s in todo]
     environment = dict(os.environ)
     if sim:
         environment["TIDEMARL_SWEEP_SIM"] = sim
     try:
-        return subprocess.run(command, cwd=os.path.join(out, "runs"), env=environment).returncode
+        return run_guarded(command, os.path.join(out, "runs"), environment)
     finally:
         if hosts_file is not None:
             os.unlink(hosts_file.name)
+
+
+class Stopped(Exception):
+    pass
+
+
+def stop_on_signal(signum, frame):
+    raise Stopped()
+
+
+def run_guarded(command, cwd, environment):
+    """Runs command under a guard process in a session of its own, which
+    ends the command and everything it started as soon as this process ends,
+    however it ends (even by SIGKILL, or with its whole process group), so no
+    run goes on writing into the folder of a stopped sweep. Returns the
+    command's exit status; raises Stopped once all is ended after SIGINT,
+    SIGTERM or SIGHUP."""
+    lifeline_read, lifeline_write = os.pipe()
+    sys.stdout.flush()
+    sys.stderr.flush()
+    guard = os.fork()
+    if guard == 0:
+        status = 1
+        try:
+            os.close(lifeline_write)
+            os.setsid()
+            status = guard_command(command, cwd, environment, lifeline_read)
+        finally:
+            os._exit(status)
+    os.close(lifeline_read)
+    previous = {s: signal.signal(s, stop_on_signal) for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)}
+    try:
+        try:
+            _, status = os.waitpid(guard, 0)
+            return os.waitstatus_to_exitcode(status)
+        except (Stopped, KeyboardInterrupt):
+            for s in previous:
+                signal.signal(s, signal.SIG_IGN)
+            os.close(lifeline_write)
+            lifeline_write = None
+            os.waitpid(guard, 0)
+            raise Stopped()
+    finally:
+        if lifeline_write is not None:
+            os.close(lifeline_write)
+        for s, handler in previous.items():
+            signal.signal(s, handler)
+
+
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def guard_command(command, cwd, environment, lifeline):
+    """In the guard: runs command and waits for it or for the lifeline to close."""
+    import ctypes
+    import select
+    # Orphans of the command (a job whose GNU parallel was killed) become
+    # this process's children, so they can still be found and ended.
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    child = os.fork()
+    if child == 0:
+        try:
+            os.close(lifeline)
+            # Python ignores SIGPIPE for itself; the runs must not inherit that.
+            signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+            os.chdir(cwd)
+            os.execvpe(command[0], command, environment)
+        finally:
+            os._exit(127)
+    while True:
+        ready, _, _ = select.select([lifeline], [], [], 0.2)
+        if ready:
+            end_descendants()
+            return 130
+        while True:
+            try:
+                pid, status = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                return 1
+            if pid == 0:
+                break
+            if pid == child:
+                end_descendants()
+                return os.waitstatus_to_exitcode(status)
+
+
+def descendants():
+    """The processes below this one."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    # The name, in parentheses, may hold spaces: the fields after it are fixed.
+                    fields = f.read().rsplit(")", 1)[1].split()
+                parents.setdefault(int(fields[1]), []).append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    found, queue = [], [os.getpid()]
+    while queue:
+        for pid in parents.get(queue.pop(), []):
+            found.append(pid)
+            queue.append(pid)
+    return found
+
+
+def end_descendants():
+    """SIGTERM to everything below, SIGKILL to what is left after a grace time."""
+    import time
+    for attempt, sig in enumerate([signal.SIGTERM] * 15 + [signal.SIGKILL] * 10):
+        pids = descendants()
+        if not pids:
+            return
+        if attempt % 5 == 0 or sig == signal.SIGKILL:
+            for pid in pids:
+                try:
+                    os.kill(pid, sig)
+                except OSError:
+                    pass
+        time.sleep(0.2)
+        try:
+            while os.waitpid(-1, os.WNOHANG)[0]:
+                pass
+        except ChildProcessError:
+            pass
 
 
 def read_csv_rows(name):
@@ -269,25 +419,43 @@ DONE_LINE = re.compile(r"^done: (\d+) ticks run, tick (\d+); (\d+) swimbots, (\d
                        r"(\d+) births, (\d+) deaths;", re.M)
 
 
+def last_tick(rows):
+    try:
+        return int(rows[-1]["tick"])
+    except (IndexError, KeyError, TypeError, ValueError):
+        return None
+
+
 def read_run(out, criterion, seed, ticks):
-    """One finished run's final figures, or None while it is missing or incomplete."""
+    """One finished run's final figures, or None while any of its files is
+    missing or stops short of the last tick (killed, failed or removed)."""
     folder = os.path.join(out, "runs", run_directory(criterion, seed))
     try:
         with open(os.path.join(folder, "run.txt")) as f:
             done = DONE_LINE.search(f.read())
         traits = read_csv_rows(os.path.join(folder, "traits.csv"))
-    except OSError:
+        stats = read_csv_rows(os.path.join(folder, "stats.csv"))
+        saved = os.path.getsize(os.path.join(folder, "final.tdm")) > 0
+    except (OSError, csv.Error, UnicodeDecodeError):
         return None
-    if not done or int(done.group(1)) != ticks or not traits:
+    if not done or int(done.group(1)) != ticks or not saved or last_tick(traits) != ticks \
+            or last_tick(stats) != ticks:
         return None
     row = {"criterion": criterion, "seed": seed, "ticks": ticks,
            "final_swimbots": int(done.group(3)), "births": int(done.group(5)), "deaths": int(done.group(6))}
     last = traits[-1]
+    # A row cut short (an extinct pond's, from older builds) leaves its
+    # figures empty rather than failing the summary.
     for trait in TRAITS:
-        row[f"{trait}_mean"] = last[f"{trait}_mean"]
+        row[f"{trait}_mean"] = last.get(f"{trait}_mean") or ""
     for color in COLORS:
-        row[f"{color}_share"] = last[f"{color}_share"]
+        row[f"{color}_share"] = last.get(f"{color}_share") or ""
     return row, traits
+
+
+def missing_runs(out, seeds, criteria, ticks):
+    return [(criterion, seed) for criterion in criteria for seed in range(seeds[0], seeds[1] + 1)
+            if read_run(out, criterion, seed, ticks) is None]
 
 
 def number(text):
@@ -371,12 +539,29 @@ def summarise(out, seeds, criteria, ticks):
     return series, series_columns, missing
 
 
+# What may stand inside a quoted string of the plotting script: names from
+# this program's own lists and figures, never a path or other outside text.
+PLOT_TEXT = re.compile(r"[A-Za-z0-9 _.,:=%+()-]*")
+
+
+def plot_text(text):
+    if not PLOT_TEXT.fullmatch(text):
+        raise ValueError(f"not for a plotting script: {text!r}")
+    return f"'{text}'"
+
+
 def plot(out, series, series_columns, seeds_count):
     """One PNG per trait: the mean over seeds against time per criterion, with
     a band of one standard deviation between seeds."""
     plots = os.path.join(out, "plots")
-    os.makedirs(plots, exist_ok=True)
-    with tempfile.TemporaryDirectory(prefix="tidemarl_plot_") as data:
+    try:
+        os.makedirs(plots, exist_ok=True)
+        data = tempfile.mkdtemp(prefix=".plotting_", dir=plots)
+    except OSError as e:
+        print(f"tidemarl-sweep: cannot make the charts in {plots}: {e.strerror}", file=sys.stderr)
+        return False
+    try:
+        # gnuplot runs in the scratch folder and names files relative to it.
         for criterion, lines in series.items():
             with open(os.path.join(data, f"{criterion}.dat"), "w") as f:
                 for line in lines:
@@ -388,36 +573,49 @@ def plot(out, series, series_columns, seeds_count):
                   "set format x '%.0f'",
                   "set grid",
                   "set style fill transparent solid 0.18 noborder"]
+        names = []
         for k, column in enumerate(series_columns):
             mean_column = 3 + 3 * k  # tick is 1; then runs, mean, sd per column
             name = column[:-5] if column.endswith("_mean") else column
-            script.append(f"set output '{os.path.join(plots, name + '.png')}'")
-            script.append(f"set title '{name}: mean over up to {seeds_count} seeds per criterion, "
-                          f"band: one standard deviation between seeds'")
-            script.append(f"set ylabel '{name}'")
+            names.append(name)
+            script.append(f"set output {plot_text(name + '.png')}")
+            script.append(f"set title {plot_text(f'{name}: mean over up to {seeds_count} seeds per criterion, band: one standard deviation between seeds')}")
+            script.append(f"set ylabel {plot_text(name)}")
             parts = []
             for i, criterion in enumerate(series):
-                path = os.path.join(data, f"{criterion}.dat")
+                path = plot_text(f"{criterion}.dat")
                 colour = f"rgb '{PLOT_COLORS[i % len(PLOT_COLORS)]}'"
-                parts.append(f"'{path}' using 1:(${mean_column}-${mean_column + 1}):(${mean_column}+${mean_column + 1}) "
+                parts.append(f"{path} using 1:(${mean_column}-${mean_column + 1}):(${mean_column}+${mean_column + 1}) "
                              f"with filledcurves lc {colour} notitle")
-                parts.append(f"'{path}' using 1:{mean_column} with lines lw 2 lc {colour} title '{criterion}'")
+                parts.append(f"{path} using 1:{mean_column} with lines lw 2 lc {colour} title {plot_text(criterion)}")
             script.append("plot " + ", \\\n     ".join(parts))
-        done = subprocess.run(["gnuplot"], input="\n".join(script) + "\n", text=True, capture_output=True)
+        done = subprocess.run(["gnuplot"], input="\n".join(script) + "\n", text=True, capture_output=True,
+                              cwd=data)
         if done.returncode != 0:
             print(f"tidemarl-sweep: gnuplot failed: {done.stderr.strip()}", file=sys.stderr)
             return False
-    return True
+        for name in names:
+            os.replace(os.path.join(data, name + ".png"), os.path.join(plots, name + ".png"))
+        return True
+    except OSError as e:
+        print(f"tidemarl-sweep: cannot write the charts in {plots}: {e.strerror}", file=sys.stderr)
+        return False
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
 
 
 def main(argv):
     try:
         args, seeds, criteria = parse_arguments(argv)
-        for tool in ("parallel", "gnuplot"):
+        for tool, package in (("parallel", "parallel"), ("gnuplot", "gnuplot-nox")):
             if shutil.which(tool) is None:
-                print(f"tidemarl-sweep: {tool} is not installed (Debian: apt-get install "
-                      f"{'parallel' if tool == 'parallel' else 'gnuplot-nox'})", file=sys.stderr)
+                print(f"tidemarl-sweep: {tool} is not installed (Debian: apt-get install {package})", file=sys.stderr)
                 return EXIT_RUNS_FAILED
+        try:
+            import scipy.stats  # noqa: F401  (the intervals' t quantiles)
+        except ImportError:
+            print("tidemarl-sweep: SciPy is not installed (Debian: apt-get install python3-scipy)", file=sys.stderr)
+            return EXIT_RUNS_FAILED
         sim = find_sim(args.sim)
         if args.hosts is None and (sim is None or not os.access(sim, os.X_OK)):
             raise BadArguments("no tidemarl-sim to run: none beside this program or on PATH (see --sim)")
@@ -431,14 +629,24 @@ def main(argv):
         return EXIT_BAD_ARGUMENTS
 
     out = os.path.abspath(args.out)
-    try:
-        status = run_all(args, seeds, criteria, sim, hosts)
-    except KeyboardInterrupt:
-        print("tidemarl-sweep: interrupted; run the same command again to run what is missing", file=sys.stderr)
-        return 130
-    series, columns, missing = summarise(out, seeds, criteria, int(args.ticks))
-    plotted = plot(out, series, columns, seeds[1] - seeds[0] + 1)
+    ticks = int(args.ticks)
     runs = (seeds[1] - seeds[0] + 1) * len(criteria)
+    status = 0
+    try:
+        # A run is redone unless all its files are there and reach the last
+        # tick: killed, failed or deleted runs alike.
+        todo = missing_runs(out, seeds, criteria, ticks)
+        if todo:
+            status = run_all(args, todo, sim, hosts)
+        series, columns, missing = summarise(out, seeds, criteria, ticks)
+        plotted = plot(out, series, columns, seeds[1] - seeds[0] + 1)
+    except Stopped:
+        print("tidemarl-sweep: stopped, and its runs with it; run the same command again to run what is missing",
+              file=sys.stderr)
+        return 130
+    except OSError as e:
+        print(f"tidemarl-sweep: cannot write into {out}: {e.strerror}", file=sys.stderr)
+        return EXIT_RUNS_FAILED
     if status != 0 or missing:
         print(f"tidemarl-sweep: {missing} of {runs} runs are missing or failed (see {os.path.join(out, JOB_LOG)}); "
               "the summary holds the others. Run the same command again to retry them.", file=sys.stderr)
