@@ -579,6 +579,8 @@ mode_t current_umask() {
     return mask;
 }
 
+}  // namespace
+
 // Where a save to name really lands: symbolic links are followed, also to a
 // file that does not exist yet, so the link itself stays a link.
 bool resolve_save_target(const char* name, char* target, size_t capacity) {
@@ -611,8 +613,6 @@ bool temporary_name_beside(const char* target, char* temporary, size_t capacity)
     const int length = std::snprintf(temporary, capacity, "%.*s.tdm-XXXXXX", folder, target);
     return length > 0 && size_t(length) < capacity;
 }
-
-}  // namespace
 
 const char* pool_file_name(int file_number) {
     static const char* const names[] = {"pool_1.tdm", "pool_2.tdm", "pool_3.tdm", "pool_4.tdm"};

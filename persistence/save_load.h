@@ -33,6 +33,11 @@ bool save_pool_file(uint32_t time, const char* name);
 
 // Writes bytes made by save_pool_file_to_buffer to name, exactly as save_pool_file does.
 bool save_pool_file_bytes(const uint8_t* bytes, size_t size, const char* name);
+// Where a save to name lands: symbolic links followed, also to a file that
+// does not exist yet; false when a link leads nowhere or the name is too long.
+bool resolve_save_target(const char* name, char* target, size_t capacity);
+// "FOLDER/.tdm-XXXXXX" for a target in FOLDER: the saver's mkostemp template.
+bool temporary_name_beside(const char* target, char* temporary, size_t capacity);
 
 // Why the last save_pool_file failed, in a few words ("" after a success).
 const char* pool_file_save_failure();

@@ -77,6 +77,12 @@ for value in " 5" "5 " ""; do
     [ $? -eq 2 ] || fail "--seed '$value' was taken"
 done
 
+# An option the tool does not know is called that, with or without a value.
+for args in "--foo" "--foo 3" "--seed 1 --foo"; do
+    # shellcheck disable=SC2086
+    "$SIM" $args 2>&1 | grep -q "unknown option '--foo'" || fail "'$args' is not called an unknown option"
+done
+
 "$SIM" --help >help.txt || fail "--help failed"
 grep -q -- "--stress" help.txt && grep -qi "benchmarks only" help.txt || fail "--help does not document --stress as for benchmarks"
 grep -q -- "--snapshot-every" help.txt && grep -q "different course" help.txt || fail "--help does not warn that frames change the run"
@@ -118,6 +124,12 @@ grep -q '^version: 3$' info.txt || fail "--info shows no version 3"
 "$SIM" --info q.tdm | grep -q '^tick: 650$' || fail "a loaded pond did not continue its tick"
 [ "$(sed -n 2p q.csv | cut -d, -f1)" = "500" ] || fail "first sample after the load not at tick 500"
 "$SIM" --load p.tdm --criterion hyper --ticks 0 --save h.tdm --quiet
+# Under --quiet a seed from the clock is still told (on stderr), so the run repeats.
+"$SIM" --load p.tdm --ticks 500 --csv qd.csv --quiet >qd.txt 2>qd_err.txt || fail "quiet run from the clock failed"
+seed=$(sed -n 's/^tidemarl-sim: seed \([0-9]*\) (chosen from the clock)$/\1/p' qd_err.txt)
+[ -n "$seed" ] && [ ! -s qd.txt ] || fail "a quiet run did not tell its seed on stderr alone: $(cat qd.txt qd_err.txt)"
+"$SIM" --load p.tdm --seed "${seed:-0}" --ticks 500 --csv qe.csv --quiet 2>qe_err.txt
+cmp -s qd.csv qe.csv && [ ! -s qe_err.txt ] || fail "--seed ${seed:-?} did not repeat the quiet run silently"
 "$SIM" --info h.tdm | grep -q '^criterion: hyper$' || fail "--criterion after --load not saved"
 
 "$SIM" --info missing.tdm >m.txt
@@ -148,12 +160,70 @@ timeout 20 "$SIM" --load fifo.tdm --ticks 1 --quiet 2>/dev/null
 # Outputs are checked before the first tick; the --load file is no output.
 "$SIM" --load p.tdm --csv p.tdm --ticks 10 --quiet 2>/dev/null
 [ $? -eq 2 ] && "$SIM" --info p.tdm >/dev/null || fail "--csv onto the --load file was not refused"
+# Two outputs that are one file, also under other names, are refused (status 2).
+mkdir -p sub
+clashes=(
+    "--csv x --save x"
+    "--csv s --traits s"
+    "--snapshot y --plot y"
+    "--csv ./z --traits sub/../z"
+    "--snapshot-every 10 --snapshot-dir fr --save fr"
+    "--plot p2.tdm --load p.tdm"
+)
+ln -s p.tdm p2.tdm
+ln -s ../w sub/w_link
+for args in "${clashes[@]}" "--csv w --save sub/w_link"; do
+    # shellcheck disable=SC2086
+    timeout 20 "$SIM" --seed 1 --ticks 100000000 $args --quiet 2>clash_err.txt
+    [ $? -eq 2 ] && [ "$(wc -l <clash_err.txt)" -eq 1 ] || fail "'$args' was not refused as one file: $(cat clash_err.txt)"
+    [ ! -e x ] && [ ! -e s ] && [ ! -e y ] && [ ! -e z ] && [ ! -e fr ] && [ ! -e w ] || fail "'$args' wrote a file"
+done
+"$SIM" --info p.tdm >/dev/null || fail "a refused clash touched the --load file"
+"$SIM" --seed 1 --ticks 100 --csv /dev/null --traits /dev/null --quiet || fail "two outputs to one device were refused"
+# What would fail only at the end: a link into a missing folder, a name
+# longer than the folder allows.
+ln -s no_such/x.tdm dangling.tdm
+long_name=$(printf 'n%.0s' $(seq 300)).tdm
 for output in "--csv no_such/x.csv" "--save no_such/x.tdm" "--snapshot no_such/x.png" "--save ." \
-    "--snapshot-every 10 --snapshot-dir p.tdm"; do
+    "--snapshot-every 10 --snapshot-dir p.tdm" "--save dangling.tdm" "--plot dangling.tdm" \
+    "--save $long_name" "--snapshot $long_name"; do
     # shellcheck disable=SC2086
     timeout 20 "$SIM" --seed 1 --ticks 100000000 $output --quiet 2>/dev/null
-    [ $? -eq 1 ] || fail "'$output' was not refused before the run"
+    [ $? -eq 1 ] || fail "'${output:0:40}' was not refused before the run"
 done
+# A sticky folder lets only a file's owner replace it (root may always).
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+chmod 755 "$WORK"
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && as_nobody "$SIM" --help >/dev/null 2>&1; then
+    mkdir -m 1777 sticky && : >sticky/theirs.tdm && chmod 666 sticky/theirs.tdm
+    as_nobody timeout 20 "$SIM" --seed 1 --ticks 100000000 --save sticky/theirs.tdm --quiet 2>sticky_err.txt
+    [ $? -eq 1 ] && grep -q "only a file's owner" sticky_err.txt ||
+        fail "a save the sticky folder forbids was not refused before the run: $(cat sticky_err.txt)"
+fi
+
+# A stop by SIGTERM or SIGINT comes after a whole tick: the pond is saved at
+# that tick, the rows are whole, and the program ends by the signal.
+set -m  # background runs keep SIGINT
+for signal in TERM INT; do
+    rm -f stop.tdm stop.csv
+    "$SIM" --seed 3 --ticks 100000000 --csv stop.csv --traits stop_traits.csv --save stop.tdm --quiet 2>stop_err.txt &
+    pid=$!
+    for _ in $(seq 100); do [ -f stop.csv ] && [ "$(wc -l <stop.csv)" -gt 3 ] && break; sleep 0.1; done
+    kill -s "$signal" "$pid"
+    { wait "$pid"; rc=$?; } 2>/dev/null
+    [ "$rc" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit status $rc"
+    tick=$(sed -n 's/^tidemarl-sim: stopped by signal [0-9]* after tick \([0-9]*\); the pond is saved$/\1/p' stop_err.txt)
+    "$SIM" --info stop.tdm 2>/dev/null | grep -qx "tick: ${tick:-none}" || fail "SIG$signal: no pond saved at the tick told: $(cat stop_err.txt)"
+    last=$(tail -1 stop.csv | cut -d, -f1)
+    [ "$last" = "$(tail -1 stop_traits.csv | cut -d, -f1)" ] && [ $((${tick:-0} - last)) -ge 0 ] && [ $((${tick:-0} - last)) -lt 100 ] &&
+        awk -F, 'NF != 9 { exit 1 }' stop.csv || fail "SIG$signal: the rows do not end whole at the last sample"
+done
+set +m
+# A closed pipe on standard output ends the run like any failed write.
+"$SIM" --seed 3 --ticks 100000000 --report 100 --save pipe.tdm 2>pipe_err.txt | head -1 >/dev/null
+[ "${PIPESTATUS[0]}" -eq 1 ] && grep -q "could not write to standard output" pipe_err.txt ||
+    fail "a closed pipe: status ${PIPESTATUS[0]}, $(cat pipe_err.txt)"
+"$SIM" --info pipe.tdm >/dev/null 2>&1 || fail "a closed pipe lost the --save pond"
 # A write that fails mid-run (here the file size limit, as a full disk would)
 # ends the run with status 1 and leaves only whole rows.
 (ulimit -f 4; "$SIM" --seed 1 --ticks 100000 --csv limited.csv --quiet 2>limit_err.txt)
@@ -190,7 +260,9 @@ tail = bytearray(tail)
 struct.pack_into("<f", tail, 4, 70000.0 - energy)
 open(sys.argv[2], "wb").write(out + tail)
 PY
-"$SIM" --load last.tdm --ticks 100 >last.txt || fail "the last swimbot's pond did not run: $(cat last.txt)"
+"$SIM" --load last.tdm --ticks 300 --traits last_traits.csv >last.txt || fail "the last swimbot's pond did not run: $(cat last.txt)"
+awk -F, 'NR == 1 { width = NF } NF != width { exit 1 } END { exit NR < 3 }' last_traits.csv ||
+    fail "an empty pond's traits rows are not as wide as the header: $(cat last_traits.csv)"
 grep -q '^tick [0-9]*: the last swimbot died; the pond is empty$' last.txt && grep -q '^the pond is empty' last.txt ||
     fail "the end of the population was not said: $(cat last.txt)"
 

@@ -32,6 +32,13 @@ done
 head -1 traits.csv | grep -q "^tick,swimbots,mass_mean,mass_sd,.*length_mean,.*red_share,.*violet_share$" ||
     fail "traits header: $(head -1 traits.csv)"
 
+# A write that fails mid-run (the file size limit, as a full disk) leaves only whole rows.
+(ulimit -f 8; "$SIM" --seed 21 --ticks 100000 --traits limited.csv --quiet 2>limit_err.txt)
+[ $? -eq 1 ] && grep -q "could not write to 'limited.csv' at tick" limit_err.txt ||
+    fail "a failed traits write: $(cat limit_err.txt)"
+[ "$(tail -c 1 limited.csv | od -An -c | tr -d ' ')" = '\n' ] && awk -F, 'NF != 20 { exit 1 }' limited.csv ||
+    fail "the traits CSV was cut inside a row"
+
 "$SIM" --seed 21 --ticks 100 --traits /nonexistent-dir/t.csv --quiet 2>err.txt
 [ $? -eq 1 ] && grep -q "cannot create" err.txt || fail "an unwritable traits file is not reported with status 1"
 

@@ -37,6 +37,38 @@ constexpr int EXIT_DONE = 0;
 constexpr int EXIT_FILE_FAILED = 1;
 constexpr int EXIT_BAD_ARGUMENTS = 2;
 
+// The signal (SIGINT, SIGTERM) that asked the run to stop after its tick.
+volatile sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int number)
+{
+    if (stop_signal != 0) {
+        // A second one ends the program at once; the save is atomic.
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+    stop_signal = number;
+}
+
+// Stops at the end of a tick instead of dying: the pond is saved and the CSV
+// rows stay whole. A signal ignored at start (nohup) stays ignored. A closed
+// pipe fails its write instead of ending the program.
+void catch_stop_signals()
+{
+    signal(SIGPIPE, SIG_IGN);
+    for (const int number : {SIGINT, SIGTERM}) {
+        struct sigaction old;
+        if (sigaction(number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action{};
+        action.sa_handler = on_stop_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(number, &action, nullptr);
+    }
+}
+
 // The seed K names the stream that a start-up clock value of 10 K gives.
 uint32_t seed_clock_of(int seed) { return static_cast<uint32_t>(seed) * 10u; }
 
@@ -81,6 +113,20 @@ int print_file_info(const char* name)
     std::printf("food bits: %d\n", static_cast<int>(info.num_food_bits));
     std::printf("pond energy: %.2f\n", static_cast<double>(info.pond_energy));
     return EXIT_DONE;
+}
+
+// Opens a row file and writes its header; false, with a message, when either fails.
+bool start_row_file(row_file_type* file, const char* name, bool (*write_header)(row_file_type*))
+{
+    if (!open_row_file(file, name)) {
+        return false;
+    }
+    if (write_header(file)) {
+        return true;
+    }
+    std::fprintf(stderr, "tidemarl-sim: cannot write '%s': %s\n", name, std::strerror(file->error));
+    close_row_file(file);
+    return false;
 }
 
 bool write_csv_header(row_file_type* csv)
@@ -253,6 +299,9 @@ int run(const sim_options_type* options)
     resize_screen(&window);
     if (!options->quiet) {
         std::printf("seed %d\n", seed);
+    } else if (!options->seed_given) {
+        // A quiet run from the clock's seed can still be repeated.
+        std::fprintf(stderr, "tidemarl-sim: seed %d (chosen from the clock)\n", seed);
     }
 
     if (options->load_file) {
@@ -277,40 +326,32 @@ int run(const sim_options_type* options)
     }
 
     static row_file_type csv_file;
+    static row_file_type traits_file;
     row_file_type* csv = nullptr;
+    row_file_type* traits = nullptr;
     if (options->csv_file) {
-        if (!open_row_file(&csv_file, options->csv_file)) {
-            terminate();
-            return EXIT_FILE_FAILED;
-        }
-        if (!write_csv_header(&csv_file)) {
-            std::fprintf(stderr, "tidemarl-sim: cannot write '%s': %s\n", options->csv_file,
-                         std::strerror(csv_file.error));
-            close_row_file(&csv_file);
+        if (!start_row_file(&csv_file, options->csv_file, write_csv_header)) {
             terminate();
             return EXIT_FILE_FAILED;
         }
         csv = &csv_file;
     }
-    std::FILE* traits = nullptr;
     if (options->traits_file) {
-        traits = std::fopen(options->traits_file, "w");
-        if (traits == nullptr) {
-            std::fprintf(stderr, "tidemarl-sim: cannot create '%s'\n", options->traits_file);
+        if (!start_row_file(&traits_file, options->traits_file, write_traits_header)) {
             if (csv) {
                 close_row_file(csv);
             }
             terminate();
             return EXIT_FILE_FAILED;
         }
-        write_traits_header(traits);
+        traits = &traits_file;
     }
     if (options->snapshot_dir && !make_directory(options->snapshot_dir)) {
         if (csv) {
             close_row_file(csv);
         }
         if (traits) {
-            std::fclose(traits);
+            close_row_file(traits);
         }
         terminate();
         return EXIT_FILE_FAILED;
@@ -326,27 +367,24 @@ int run(const sim_options_type* options)
     int swimbots_before = get_swimmer_count();
     const auto started = std::chrono::steady_clock::now();
     uint32_t ticks_run = 0;
-    while (ticks_run < options->ticks) {
+    while (ticks_run < options->ticks && stop_signal == 0) {
         compute();
         update_population_census();
         ticks_run++;
         statistics_sample_type sample;
         if ((csv || traits) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample) &&
             sample.tick % options->sample_every == 0) {
+            row_file_type* failed = nullptr;
             if (csv && !write_csv_row(csv, &sample)) {
+                failed = csv;
+            } else if (traits && !write_traits_row(traits, sample.tick)) {
+                failed = traits;
+            }
+            if (failed) {
                 std::fprintf(stderr, "tidemarl-sim: could not write to '%s' at tick %u: %s; the run ends here\n",
-                             options->csv_file, control_time(), std::strerror(csv->error));
+                             failed->name, control_time(), std::strerror(failed->error));
                 ok = false;
                 break;
-            }
-            if (traits) {
-                write_traits_row(traits, sample.tick);
-                if (std::fflush(traits) != 0) {
-                    std::fprintf(stderr, "tidemarl-sim: could not write to '%s' at tick %u: %s; the run ends here\n",
-                                 options->traits_file, control_time(), std::strerror(errno));
-                    ok = false;
-                    break;
-                }
             }
         }
         if (!died_out && swimbots_before > 0 && get_swimmer_count() == 0) {
@@ -364,7 +402,12 @@ int run(const sim_options_type* options)
                 std::fputs("\r\033[K", stderr);
             }
             print_report_line();
-            std::fflush(stdout);
+            if (std::fflush(stdout) != 0) {
+                std::fprintf(stderr, "tidemarl-sim: could not write to standard output at tick %u; the run ends here\n",
+                             control_time());
+                ok = false;
+                break;
+            }
         }
         if (options->snapshot_every && ticks_run % options->snapshot_every == 0) {
             if (!write_time_lapse_frame(&window, options, ++frame_number)) {
@@ -385,8 +428,13 @@ int run(const sim_options_type* options)
         std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->csv_file);
         ok = false;
     }
-    if (traits && std::fclose(traits) != 0) {
+    if (traits && !close_row_file(traits) && ok) {
         std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->traits_file);
+        ok = false;
+    }
+    if (stop_signal != 0) {
+        std::fprintf(stderr, "tidemarl-sim: stopped by signal %d after tick %u%s\n", static_cast<int>(stop_signal),
+                     control_time(), options->save_file ? "; the pond is saved" : "");
         ok = false;
     }
     if (ok && options->snapshot_file) {
@@ -535,6 +583,7 @@ int main(int argc, char** argv)
     // A file that grows past the size limit fails its write, as a full disk
     // does, instead of ending the program.
     signal(SIGXFSZ, SIG_IGN);
+    catch_stop_signals();
     int status = EXIT_DONE;
     switch (options.mode) {
     case SIM_MODE_HELP:
@@ -561,6 +610,11 @@ int main(int argc, char** argv)
         if (status == EXIT_DONE) {
             status = EXIT_FILE_FAILED;
         }
+    }
+    if (stop_signal != 0) {
+        // The caller sees the run end by its signal, as a shell loop expects.
+        signal(stop_signal, SIG_DFL);
+        raise(stop_signal);
     }
     return status;
 }
