@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Wexo_Graphics/Wexo_trig.h"
+#include "Wexo_Graphics/Wexo_trig_lanes.h"
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "environment/pond.h"
 #include "swimbots/swimmers.h"
@@ -222,29 +223,38 @@ void build_body(int s) {
     // In passes, so that the parts' independent sines and cosines overlap;
     // each value is computed by the same operations as one part at a time.
     part[1].muscle.bend_angle = 0.0f;  // part 1 carries the body's frame and never strokes
+    // Indexed from part 2, as the lanes take them.
+    constexpr int ROOM = Wexo_trig_lanes_room(MAX_SWIMMER_PARTS);
+    float argument[ROOM] = {};
     for (int p = 2; p <= n; p++) {
-        muscle_type& muscle = part[p].muscle;
+        const muscle_type& muscle = part[p].muscle;
         // Turning changes each stroke's amplitude and shifts its phase,
         // which makes the asymmetric stroke that turns the body.
         const float phase_shift = static_cast<float>(turn * muscle.turn_phase_affector);
-        const float argument = timer * muscle.frequency + muscle.phase + phase_shift;
-        const float sine = Wexo_rounded_sine(argument);
-        muscle.bend_angle = static_cast<float>((muscle.amp + turn * muscle.turn_amp_affector) * sine);
+        argument[p - 2] = timer * muscle.frequency + muscle.phase + phase_shift;
     }
+    float sine[ROOM];
+    Wexo_rounded_sine_lanes(argument, n - 1, sine);
+    for (int p = 2; p <= n; p++) {
+        muscle_type& muscle = part[p].muscle;
+        muscle.bend_angle = static_cast<float>((muscle.amp + turn * muscle.turn_amp_affector) * sine[p - 2]);
+    }
+    // Indexed from part 1; direction (sine, cosine) as direction_of gives it.
+    float orientation[ROOM] = {};
     for (int p = 1; p <= n; p++) {
         part[p].orientation = part[part[p].root].orientation + part[p].resting_angle + part[p].muscle.bend_angle;
+        orientation[p - 1] = part[p].orientation;
     }
-    vector_2D_type direction[MAX_SWIMMER_PARTS + 1];
-    for (int p = 1; p <= n; p++) {
-        direction[p] = direction_of(part[p].orientation);
-    }
+    float direction_x[ROOM];
+    float direction_y[ROOM];
+    Wexo_rounded_sine_cosine_lanes(orientation, n, DEGREES_TO_RADIANS, direction_x, direction_y);
     // The centre of mass is summed as the parts are placed.
     vector_2D_type mass_sum = {0.0f, 0.0f};
     for (int p = 1; p <= n; p++) {
         part_type& here = part[p];
         const part_type& root = part[here.root];
         here.old_end = here.end;
-        here.end = Wexo_add_2D(root.end, Wexo_scale_2D(direction[p], here.length * size));
+        here.end = Wexo_add_2D(root.end, Wexo_scale_2D({direction_x[p - 1], direction_y[p - 1]}, here.length * size));
 
         const vector_2D_type mid = Wexo_scale_2D(Wexo_add_2D(root.end, here.end), 0.5);
         // Chosen a component at a time: choosing the whole vector made the

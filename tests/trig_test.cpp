@@ -2,13 +2,16 @@
 // the C library's double result gives, over every range the tick uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Wexo_Graphics/Wexo_trig.h"
+#include "Wexo_Graphics/Wexo_trig_lanes.h"
 
 namespace {
 
@@ -162,6 +165,83 @@ TEST(RoundedTrig, NotANumberStaysNotANumber) {
     EXPECT_TRUE(std::isnan(Wexo_rounded_sine(nan)));
     EXPECT_TRUE(std::isnan(Wexo_rounded_cosine(nan)));
     EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+}
+
+// Float angles whose fast-path rounding is uncertain, so that the lanes
+// must hand them to the library: found by search in a range of the tick's.
+std::vector<float> uncertain_angles(const trig_range_type& range, double scale, test_stream_type* stream) {
+    std::vector<float> found;
+    for (long tries = 0; tries < 40000000 && found.size() < 40; tries++) {
+        const float a = static_cast<float>(range.low + (range.high - range.low) * stream->next_unit());
+        const double x = a * scale;
+        if (!wexo_trig_detail::reducible(x)) {
+            continue;
+        }
+        int j;
+        const double r = wexo_trig_detail::reduce(x, &j);
+        const float s = wexo_trig_detail::rounded_if_certain(wexo_trig_detail::sine_from_table(r, j));
+        const float c = wexo_trig_detail::rounded_if_certain(wexo_trig_detail::cosine_from_table(r, j));
+        if (s != s || c != c) {
+            found.push_back(a);
+        }
+    }
+    return found;
+}
+
+// Rows of every length the lanes see (a body's parts and more), filled with
+// the tick's ranges, the edges and angles whose rounding is uncertain, each
+// lane compared with the one-at-a-time forms.
+TEST(TrigLanes, AgreeWithTheScalarFormsBitForBit) {
+    if (!Wexo_use_trig_lanes(true)) {
+        GTEST_SKIP() << "this processor has no vector lanes: only the scalar path runs";
+    }
+    const long n = samples_per_range() / 4;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float edges[] = {0.0f, -0.0f, nan, infinity, -infinity, 1e6f, -1e6f, std::nextafter(1e6f, 0.0f),
+                           3e38f, 1e-40f, 57.29578f};
+    test_stream_type stream{4242};
+    long uncertain_total = 0;
+    for (const trig_range_type& range : ranges) {
+        const double scale = range.in_degrees ? DEGREES_TO_RADIANS : 1.0;
+        const std::vector<float> uncertain = uncertain_angles(range, scale, &stream);
+        uncertain_total += static_cast<long>(uncertain.size());
+        long wrong = 0;
+        for (long lanes_done = 0; lanes_done < n && wrong <= 10;) {
+            // The padding holds anything, as the callers' may.
+            float row[Wexo_trig_lanes_room(13)];
+            std::fill(std::begin(row), std::end(row), nan);
+            const int count = 1 + static_cast<int>(stream.next_unit() * 13);
+            for (int i = 0; i < count; i++) {
+                const double pick = stream.next_unit();
+                if (pick < 0.02) {
+                    row[i] = edges[static_cast<int>(stream.next_unit() * std::size(edges))];
+                } else if (pick < 0.05 && !uncertain.empty()) {
+                    row[i] = uncertain[static_cast<size_t>(stream.next_unit() * uncertain.size())];
+                } else {
+                    row[i] = static_cast<float>(range.low + (range.high - range.low) * stream.next_unit());
+                }
+            }
+            float direction_x[std::size(row)], direction_y[std::size(row)], sine[std::size(row)];
+            Wexo_rounded_sine_cosine_lanes(row, count, scale, direction_x, direction_y);
+            Wexo_rounded_sine_lanes(row, count, sine);
+            for (int i = 0; i < count; i++) {
+                float want_s, want_c;
+                Wexo_rounded_sine_cosine(row[i] * scale, &want_s, &want_c);
+                const bool same = bits_of(direction_x[i]) == bits_of(want_s) &&
+                                  bits_of(direction_y[i]) == bits_of(want_c) &&
+                                  bits_of(sine[i]) == bits_of(Wexo_rounded_sine(row[i]));
+                if (!same) {
+                    ADD_FAILURE() << range.what << ": lane " << i << " of " << count << ", angle " << row[i];
+                    wrong++;
+                }
+            }
+            lanes_done += count;
+        }
+        EXPECT_EQ(wrong, 0) << range.what;
+    }
+    // Without them the library's side of the lanes would go untested.
+    EXPECT_GT(uncertain_total, 20);
 }
 
 } // namespace
