@@ -18,6 +18,7 @@
 #include "companion/companion.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
+#include "control/pond_folder.h"
 #include "control/time_control.h"
 #include "display/show_stats.h"
 #include "display/show_time_label.h"
@@ -51,9 +52,6 @@ constexpr double START_UP_VIEW_SIZE = 513.0;
 bool use_recovery_file = true;
 // The recovery file was there but refused; it is moved aside at exit.
 bool recovery_file_refused = false;
-// The folder's lock, held for the program's life; -1 when another copy holds
-// it (or the folder has none). Only the holder writes the recovery file.
-int folder_lock = -1;
 bool keeps_the_folders_pond = false;
 
 uint32_t local_wall_clock_milliseconds()
@@ -85,41 +83,11 @@ bool something_is_at(const char* path)
     return ::lstat(path, &info) == 0;
 }
 
-void release_folder_lock()
-{
-    if (folder_lock >= 0) {
-        ::close(folder_lock);
-        folder_lock = -1;
-    }
-}
-
-// Another copy started in the same folder would overwrite our recovery file
-// at its exit, or we its: the first to start holds an advisory lock on the
-// folder's lock file until it ends (the system drops it if the process dies).
-bool take_folder_lock()
-{
-    // A start without a shut-down (tests) must not find its own earlier lock.
-    release_folder_lock();
-    int fd = ::open(FOLDER_LOCK_FILE_NAME, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        fd = ::open(FOLDER_LOCK_FILE_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        // No lock file can be had (a read-only folder): nobody can keep a pond here.
-        return true;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    folder_lock = fd;
-    return true;
-}
-
 void load_recovery_file_or_start_fresh()
 {
     if (use_recovery_file) {
         keeps_the_folders_pond = take_folder_lock();
+        clear_stale_temporaries();
         // A file that is there but cannot be read may hold a good pond: it is
         // kept like a damaged one, never overwritten.
         const FileLoadingStatus status = load_pool_file_telling_why(RECOVERY_POOL_FILE_NAME);
@@ -127,10 +95,14 @@ void load_recovery_file_or_start_fresh()
                              status == FileLoadingStatusCantRead;
         if (refused) {
             const int32_t version = last_pool_file_version();
+            // Moved aside at once, so the screen can name where it went; a
+            // guest leaves it where it is, as it writes nothing.
+            char kept_as[LOADING_SUBJECT_NAME_SIZE];
+            std::snprintf(kept_as, sizeof kept_as, "%s", RECOVERY_POOL_FILE_NAME);
+            recovery_file_refused = !keeps_the_folders_pond || !set_aside_refused_recovery_file(kept_as, sizeof kept_as);
             set_interface_loading_subject(RECOVERY_POOL_FILE_NAME, version, is_earlier_pool_file_version(version),
-                                          RECOVERY_FILE_SET_ASIDE_NAME);
+                                          kept_as);
             show_on_the_file_screen(status);
-            recovery_file_refused = true;
         } else if (!keeps_the_folders_pond) {
             show_on_the_file_screen(FileLoadingStatusFolderInUse);
         } else if (::access(".", W_OK) != 0) {
@@ -181,32 +153,6 @@ void show_swimmer_annotations()
     default:
         break;
     }
-}
-
-// A refused recovery file may be the user's only copy of a pond; keep it
-// under another name rather than overwrite it, and never over an earlier one:
-// ".bad", then ".bad.2", ".bad.3" and so on. False: it is still in place.
-bool set_aside_refused_recovery_file()
-{
-    char aside[64];
-    for (int n = 1; n < 1000; n++) {
-        if (n == 1) {
-            std::snprintf(aside, sizeof aside, "%s", RECOVERY_FILE_SET_ASIDE_NAME);
-        } else {
-            std::snprintf(aside, sizeof aside, "%s.%d", RECOVERY_FILE_SET_ASIDE_NAME, n);
-        }
-        // The folder's lock keeps other copies from taking the name meanwhile.
-        if (something_is_at(aside)) {
-            continue;
-        }
-        if (std::rename(RECOVERY_POOL_FILE_NAME, aside) == 0 || errno == ENOENT) {
-            return true;
-        }
-        break;
-    }
-    std::fprintf(stderr, "tidemarl: could not move the unreadable '%s' aside; it is kept and the pond is not saved\n",
-                 RECOVERY_POOL_FILE_NAME);
-    return false;
 }
 
 }  // namespace
@@ -333,14 +279,15 @@ void show_graphics(window_type* window)
     swapbuffers(window);
 }
 
-void save_recovery_pond()
+bool save_recovery_pond()
 {
     if (!use_recovery_file || !keeps_the_folders_pond) {
-        return;
+        return true;
     }
     if (recovery_file_refused) {
-        if (!set_aside_refused_recovery_file()) {
-            return;
+        char kept_as[LOADING_SUBJECT_NAME_SIZE];
+        if (!set_aside_refused_recovery_file(kept_as, sizeof kept_as)) {
+            return false;
         }
         // Moved aside once: a later save must not move our own file over it.
         recovery_file_refused = false;
@@ -350,21 +297,59 @@ void save_recovery_pond()
                      pool_file_save_failure());
         // Said on screen too, for a host that saves while it runs.
         show_on_the_file_screen(FileLoadingStatusSaveFailed);
+        return false;
     }
+    return true;
 }
 
 void start_fresh_pond_keeping_the_old(SwimmerInitialization kind)
 {
-    const bool kept = !use_recovery_file || save_pond_with_companion(Time, PREVIOUS_POOL_FILE_NAME);
+    // A guest was told at start that its pond is not kept; it writes nothing.
+    const bool guest = use_recovery_file && !keeps_the_folders_pond;
+    const bool kept = !use_recovery_file || guest || keep_previous_pond(Time);
     if (!kept) {
-        std::fprintf(stderr, "tidemarl: could not keep the old pond in '%s': %s\n", PREVIOUS_POOL_FILE_NAME,
-                     pool_file_save_failure());
+        std::fprintf(stderr, "tidemarl: could not keep the old pond: %s\n", pool_file_save_failure());
     }
     start_fresh_pond(kind);
     // The new pond runs; the file screen says that the old one was not kept.
     if (!kept) {
         show_on_the_file_screen(FileLoadingStatusSaveFailed);
+    } else if (guest) {
+        show_on_the_file_screen(FileLoadingStatusFolderInUse);
     }
+}
+
+bool newest_previous_pond_name(char* name, size_t capacity)
+{
+    const long newest = newest_previous_pond_number();
+    if (newest == 0 || capacity == 0) {
+        return false;
+    }
+    previous_pond_name(newest, name, capacity);
+    return true;
+}
+
+FileLoadingStatus restore_newest_previous_pond()
+{
+    char name[64];
+    if (!newest_previous_pond_name(name, sizeof name)) {
+        return FileLoadingStatusCantFindFile;
+    }
+    // Checked before anything is written, so a refused file costs nothing.
+    static pool_file_info_type info;
+    if (!read_pool_file_info(name, &info)) {
+        return info.status == FileLoadingStatusCantFindFile && something_is_at(name) ? FileLoadingStatusCantRead
+                                                                                     : info.status;
+    }
+    const bool writes = use_recovery_file && keeps_the_folders_pond;
+    if (writes && !keep_previous_pond(Time)) {
+        return FileLoadingStatusSaveFailed;
+    }
+    const FileLoadingStatus status = load_pool_file_telling_why(name);
+    if (status == FileLoadingStatusOK && writes && save_recovery_pond()) {
+        remove_previous_pond(name);
+    }
+    return status;
 }
 
 void terminate()

@@ -2,6 +2,7 @@
 // calls these entry points; the headless tool calls the very same ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "persistence/file_status.h"
@@ -36,8 +37,9 @@ void show_graphics(window_type* window);
 void terminate();
 // The save that terminate makes, without ending: for a host that may be
 // ended without notice, as a browser tab that is hidden may never return.
-// Calling it again saves again.
-void save_recovery_pond();
+// Calling it again saves again. False when the pond should have been saved
+// and was not (the file screen says so).
+bool save_recovery_pond();
 
 // Input entry points. Positions are window pixels, origin top left, y down.
 void move_mouse(int x, int y);
@@ -69,5 +71,18 @@ constexpr const char* RECOVERY_FILE_SET_ASIDE_NAME = "recent_pool_version_3.tdm.
 // The program that holds an advisory lock on this file in its folder is the
 // one that writes the folder's recovery file.
 constexpr const char* FOLDER_LOCK_FILE_NAME = "tidemarl.lock";
-// The pond that "Primordial Pool", "Frankenstein Zoo" or "Humanoids!" replace.
-constexpr const char* PREVIOUS_POOL_FILE_NAME = "previous_pool.tdm";
+// The ponds that "Primordial Pool", "Frankenstein Zoo" or "Humanoids!"
+// replace are kept as "previous_pool_N.tdm", N counting up from 1; only the
+// newest PREVIOUS_PONDS_KEPT of them stay.
+constexpr const char* PREVIOUS_POOL_FILE_PREFIX = "previous_pool_";
+constexpr int PREVIOUS_PONDS_KEPT = 5;
+
+// The name of the newest previous pond into name; false when there is none.
+bool newest_previous_pond_name(char* name, size_t capacity);
+// Brings the newest previous pond back into the window. The pond it replaces
+// is first kept as the newest previous pond, so a second call swaps back;
+// the restored file goes once the recovery file holds its pond. Only the
+// copy that keeps the folder's pond writes or removes anything. Returns the
+// load's status (CantFindFile when there is none); anything but OK leaves
+// the running pond as it was.
+FileLoadingStatus restore_newest_previous_pond();

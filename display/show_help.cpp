@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "control/control.h"
 #include "display/text_colors.h"
 #include "interface/about.h"
 
 namespace {
 
 constexpr int MAX_BODY_LINES = 13;
+// Page 21 gives the number of previous ponds kept.
+static_assert(PREVIOUS_PONDS_KEPT == 5);
 constexpr int HEADING_COLOR = PANEL_HEADING_COLOR;
 constexpr int TEXT_COLOR = PANEL_TEXT_COLOR;
 
@@ -275,8 +278,8 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "Watch how quickly evolution remodels them.",
       "",
       "Starting fresh replaces the pond in the window,",
-      "but first saves it to previous_pool.tdm, so a",
-      "misclick loses nothing."}},
+      "but first keeps it as previous_pool_N.tdm (the",
+      "newest 5 stay), so a misclick loses nothing."}},
     {"22 Saving and Loading Pool Files",
      {"The Pool menu saves the whole pond to one of",
       "four files, pool_1.tdm to pool_4.tdm, in the",

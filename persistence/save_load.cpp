@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -610,8 +611,18 @@ bool resolve_save_target(const char* name, char* target, size_t capacity) {
 bool temporary_name_beside(const char* target, char* temporary, size_t capacity) {
     const char* slash = std::strrchr(target, '/');
     const int folder = slash == nullptr ? 0 : int(slash - target) + 1;
-    const int length = std::snprintf(temporary, capacity, "%.*s.tdm-XXXXXX", folder, target);
+    const int length =
+        std::snprintf(temporary, capacity, "%.*s%sXXXXXX", folder, target, POOL_FILE_TEMPORARY_PREFIX);
     return length > 0 && size_t(length) < capacity;
+}
+
+bool is_pool_file_temporary_name(const char* name) {
+    const size_t prefix = std::strlen(POOL_FILE_TEMPORARY_PREFIX);
+    if (std::strncmp(name, POOL_FILE_TEMPORARY_PREFIX, prefix) != 0 || std::strlen(name) != prefix + 6) return false;
+    // mkostemp's letters.
+    for (const char* c = name + prefix; *c != '\0'; c++)
+        if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+    return true;
 }
 
 const char* pool_file_name(int file_number) {

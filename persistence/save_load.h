@@ -22,6 +22,11 @@ constexpr size_t MAX_POOL_FILE_BYTES =
 
 constexpr const char* RECOVERY_POOL_FILE_NAME = "recent_pool_version_3.tdm";
 
+// A save writes "FOLDER/.tdm-" and six letters and renames it into place.
+constexpr const char* POOL_FILE_TEMPORARY_PREFIX = ".tdm-";
+// True for a name a save's temporary file has (no folder part).
+bool is_pool_file_temporary_name(const char* name);
+
 // "pool_1.tdm" to "pool_4.tdm" for file numbers 1 to 4; nullptr otherwise.
 const char* pool_file_name(int file_number);
 

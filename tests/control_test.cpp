@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <utime.h>
 
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 #include "control/control_internal.h"
 #include "control/keys.h"
 #include "control/pacing.h"
+#include "control/pond_folder.h"
 #include "control/time_control.h"
 #include "environment/food.h"
 #include "environment/pond.h"
@@ -319,6 +323,10 @@ TEST_F(ControlTest, RefusedRecoveryFileStartsFreshAndIsSetAside)
         EXPECT_EQ(number_of_food_bits(), 1200);
         EXPECT_TRUE(ui()->file_screen.on_off_switch);
         EXPECT_EQ(ui()->file_screen.loading_status, c.status);
+        // Moved before the screen names it, under the name it really got.
+        EXPECT_STREQ(interface_loading_subject()->kept_as, c.kept_as);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(c.kept_as)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(RECOVERY_POOL_FILE_NAME)));
         ticks(5);
         stop();
 
@@ -333,6 +341,28 @@ TEST_F(ControlTest, RefusedRecoveryFileStartsFreshAndIsSetAside)
     }
     EXPECT_EQ(file_bytes(RECOVERY_FILE_SET_ASIDE_NAME), header_only_file(2));
     EXPECT_EQ(file_bytes(second.c_str()), header_only_file(3));
+
+    // However many set-aside files there are, the next one finds a name and
+    // the pond is saved, at exit and at every save after.
+    for (int n = 4; n <= 1000; n++) {
+        write_bytes((std::string(RECOVERY_FILE_SET_ASIDE_NAME) + "." + std::to_string(n)).c_str(), {});
+    }
+    write_bytes(RECOVERY_POOL_FILE_NAME, header_only_file(3));
+    start(true);
+    const std::string next = std::string(RECOVERY_FILE_SET_ASIDE_NAME) + ".1001";
+    EXPECT_STREQ(interface_loading_subject()->kept_as, next.c_str());
+    EXPECT_EQ(file_bytes(next.c_str()), header_only_file(3));
+    for (int save = 1; save <= 3; save++) {
+        ticks(2);
+        EXPECT_TRUE(save_recovery_pond());
+        static pool_file_info_type info;
+        EXPECT_TRUE(read_pool_file_info(RECOVERY_POOL_FILE_NAME, &info));
+        EXPECT_EQ(info.time, 2u * save);
+    }
+    stop();
+    EXPECT_FALSE(fs::exists(std::string(RECOVERY_FILE_SET_ASIDE_NAME) + ".1002"));
+    EXPECT_EQ(file_bytes(next.c_str()), header_only_file(3));
+    EXPECT_EQ(file_bytes(RECOVERY_FILE_SET_ASIDE_NAME), header_only_file(2));
 }
 
 // Runs check in a child process without root's privileges (permission bits
@@ -411,6 +441,133 @@ TEST_F(ControlTest, SecondCopyInAFolderSaysSoAndKeepsNoPond)
     EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0) << "the lock is released at exit";
     close(probe);
     EXPECT_TRUE(fs::exists(RECOVERY_POOL_FILE_NAME));
+}
+
+// Whether another process could take the folder's lock now (a fresh open
+// of its own, as a second copy of the program makes).
+bool another_copy_could_take_the_lock()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(take_folder_lock() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A copy that locks the folder and one that locks only the lock file keep
+// each other out; a lock file that cannot be locked makes a guest, and a
+// holder stays the only one when its lock file is deleted or renamed.
+TEST_F(ControlTest, FolderLockIsExclusiveAgainstEitherKindOfHolder)
+{
+    struct case_type {
+        const char* what;
+        std::function<int()> make_holder;  // returns an fd to close afterwards, or -1
+    };
+    const case_type cases[] = {
+        {"a copy holding the lock file",
+         [] {
+             const int fd = open(FOLDER_LOCK_FILE_NAME, O_RDWR | O_CREAT, 0644);
+             EXPECT_EQ(flock(fd, LOCK_EX), 0);
+             return fd;
+         }},
+        {"a copy holding the folder",
+         [] {
+             const int fd = open(".", O_RDONLY | O_DIRECTORY);
+             EXPECT_EQ(flock(fd, LOCK_EX), 0);
+             return fd;
+         }},
+        {"a dangling symbolic link", [] { EXPECT_EQ(symlink("nowhere/at/all", FOLDER_LOCK_FILE_NAME), 0); return -1; }},
+        {"a FIFO", [] { EXPECT_EQ(mkfifo(FOLDER_LOCK_FILE_NAME, 0644), 0); return -1; }},
+        {"a socket",
+         [] {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", FOLDER_LOCK_FILE_NAME);
+             EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             return fd;
+         }},
+    };
+    for (const case_type& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(FOLDER_LOCK_FILE_NAME);
+        const int holder = c.make_holder();
+        EXPECT_FALSE(take_folder_lock());
+        EXPECT_FALSE(holds_folder_lock());
+        if (holder >= 0) {
+            close(holder);
+        }
+    }
+
+    fs::remove(FOLDER_LOCK_FILE_NAME);
+    ASSERT_TRUE(take_folder_lock());
+    EXPECT_FALSE(another_copy_could_take_the_lock());
+    fs::rename(FOLDER_LOCK_FILE_NAME, "renamed.lock");
+    EXPECT_FALSE(another_copy_could_take_the_lock()) << "lock file renamed";
+    fs::remove("renamed.lock");
+    EXPECT_FALSE(another_copy_could_take_the_lock()) << "lock file deleted";
+    release_folder_lock();
+    EXPECT_TRUE(another_copy_could_take_the_lock());
+
+    // A lock file this user may not open, in a folder it may write in.
+    fs::remove(FOLDER_LOCK_FILE_NAME);
+    close(open(FOLDER_LOCK_FILE_NAME, O_RDWR | O_CREAT, 0600));
+    ASSERT_EQ(chown(".", 65534, 65534), 0);
+    EXPECT_EQ(as_unprivileged_user([] { return take_folder_lock() ? 1 : 0; }), 0);
+}
+
+// A save that was killed leaves its temporary; the next start removes the
+// old ones of the writer's own pattern and nothing else, and makes the
+// newest whole one the recovery file when there is none.
+TEST_F(ControlTest, StartRemovesStaleTemporariesAndRecoversAWholeOne)
+{
+    start(false);
+    ticks(12);
+    ASSERT_TRUE(save_pond_to_file("whole.tdm"));
+    stop();
+    const auto age = [](const char* name, long seconds) {
+        const time_t when = std::time(nullptr) - seconds;
+        const utimbuf times = {when, when};
+        ASSERT_EQ(utime(name, &times), 0) << name;
+    };
+    write_bytes(".tdm-aB3dE6", header_only_file(3));  // old and broken: removed
+    age(".tdm-aB3dE6", 3600);
+    fs::copy_file("whole.tdm", ".tdm-Zz9Yy8");          // old and whole: recovered
+    age(".tdm-Zz9Yy8", 600);
+    fs::copy_file("whole.tdm", ".tdm-OLDER1");          // older and whole: removed
+    age(".tdm-OLDER1", 7200);
+    write_bytes(".tdm-young1", header_only_file(3));  // may be a save that runs
+    const char* left_alone[] = {".tdm-abc", "x.tdm-abcdef", ".tdm-link01", ".tdm-dir001", ".tdm-young1"};
+    write_bytes(".tdm-abc", header_only_file(3));
+    write_bytes("x.tdm-abcdef", header_only_file(3));
+    fs::create_directory(".tdm-dir001");
+    fs::create_symlink("whole.tdm", ".tdm-link01");
+    for (const char* name : {".tdm-abc", "x.tdm-abcdef", ".tdm-dir001"}) {
+        age(name, 3600);
+    }
+
+    start(true);
+    EXPECT_EQ(control_time(), 12u) << "the whole temporary became the pond";
+    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    EXPECT_FALSE(fs::exists(".tdm-aB3dE6"));
+    EXPECT_FALSE(fs::exists(".tdm-Zz9Yy8"));
+    EXPECT_FALSE(fs::exists(".tdm-OLDER1"));
+    for (const char* name : left_alone) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+    }
+    stop();
+
+    // A guest touches nothing.
+    write_bytes(".tdm-aB3dE6", header_only_file(3));
+    age(".tdm-aB3dE6", 3600);
+    const int other = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    start(true);
+    stop();
+    close(other);
+    EXPECT_TRUE(fs::exists(".tdm-aB3dE6"));
 }
 
 TEST_F(ControlTest, ToolOptionsLeaveTheRecoveryFileAlone)
@@ -839,41 +996,95 @@ TEST_F(ControlTest, StartingFreshMakesEachKindOfPond)
     }
 }
 
-// A misclick on a fresh start loses nothing: the pond it replaces is kept.
-// The tool's starts (no recovery file in use) write nothing.
-TEST_F(ControlTest, StartingFreshKeepsThePondItReplaces)
+std::string previous_pond(long n)
+{
+    char name[64];
+    previous_pond_name(n, name, sizeof name);
+    return name;
+}
+
+uint32_t time_in_file(const std::string& name)
+{
+    static pool_file_info_type info;
+    EXPECT_TRUE(read_pool_file_info(name.c_str(), &info)) << name << ": " << info.reason;
+    return info.time;
+}
+
+// A misclick on a fresh start loses nothing: the pond it replaces is kept,
+// the newest few of them, and the newest can be brought back (which keeps
+// the one it replaces in turn). A guest and the tool's starts write nothing.
+TEST_F(ControlTest, StartingFreshKeepsThePondsItReplaces)
 {
     start(true);
-    ticks(40);
-    open_file_screen();
-    const uint32_t replaced = control_time();
-    click(BUTTON_FRANKENSTEIN_ZOO);
-    static pool_file_info_type info;
-    ASSERT_TRUE(read_pool_file_info(PREVIOUS_POOL_FILE_NAME, &info)) << info.reason;
-    EXPECT_EQ(info.time, replaced);
-    EXPECT_EQ(control_time(), 0u);
-    EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    std::vector<uint32_t> replaced;
+    for (int i = 0; i < PREVIOUS_PONDS_KEPT + 2; i++) {
+        ticks(3 + i);
+        open_file_screen();
+        replaced.push_back(control_time());
+        click(i % 2 == 0 ? BUTTON_FRANKENSTEIN_ZOO : BUTTON_PRIMORDIAL_POOL);
+        EXPECT_EQ(control_time(), 0u);
+        EXPECT_FALSE(ui()->file_screen.on_off_switch);
+    }
+    const long newest = PREVIOUS_PONDS_KEPT + 2;
+    for (long n = 1; n <= newest; n++) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(fs::exists(previous_pond(n)), n > newest - PREVIOUS_PONDS_KEPT);
+        if (fs::exists(previous_pond(n))) {
+            EXPECT_EQ(time_in_file(previous_pond(n)), replaced[size_t(n - 1)]);
+        }
+    }
+    char name[64];
+    ASSERT_TRUE(newest_previous_pond_name(name, sizeof name));
+    EXPECT_EQ(name, previous_pond(newest));
+
+    // Bringing it back keeps the pond it replaces as the newest one instead.
+    ticks(4);
+    EXPECT_EQ(restore_newest_previous_pond(), FileLoadingStatusOK);
+    EXPECT_EQ(control_time(), replaced.back());
+    EXPECT_EQ(time_in_file(RECOVERY_POOL_FILE_NAME), replaced.back());
+    EXPECT_FALSE(fs::exists(previous_pond(newest)));
+    EXPECT_EQ(time_in_file(previous_pond(newest + 1)), 4u);
+    EXPECT_EQ(restore_newest_previous_pond(), FileLoadingStatusOK);
+    EXPECT_EQ(control_time(), 4u);
+    EXPECT_EQ(time_in_file(previous_pond(newest + 2)), replaced.back());
+
+    // A damaged newest one is refused and changes nothing.
+    write_bytes(previous_pond(newest + 2).c_str(), header_only_file(3));
+    EXPECT_EQ(restore_newest_previous_pond(), FileLoadingStatusDamaged);
+    EXPECT_EQ(control_time(), 4u);
+    EXPECT_FALSE(fs::exists(previous_pond(newest + 3)));
 
     // Where the old pond cannot be kept, the new one still starts, and the
     // file screen says that the save failed.
-    fs::remove(PREVIOUS_POOL_FILE_NAME);
-    fs::create_directory(PREVIOUS_POOL_FILE_NAME);
-    ticks(10);
+    fs::create_directory(previous_pond(newest + 3));
     open_file_screen();
     click(BUTTON_HUMANOIDS);
     EXPECT_EQ(control_time(), 0u);
     EXPECT_TRUE(ui()->file_screen.on_off_switch);
     EXPECT_EQ(ui()->file_screen.loading_status, FileLoadingStatusSaveFailed);
-    fs::remove(PREVIOUS_POOL_FILE_NAME);
     stop();
 
-    fs::remove(PREVIOUS_POOL_FILE_NAME);
+    // A guest, told its pond is not kept, keeps no previous pond either.
+    fs::remove_all(previous_pond(newest + 3));
+    const std::set<fs::path> before(fs::directory_iterator("."), fs::directory_iterator());
+    const int other = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    start(true);
+    ticks(5);
+    turn_off_all_interface_screens();
+    open_file_screen();
+    click(BUTTON_PRIMORDIAL_POOL);
+    EXPECT_EQ(ui()->file_screen.loading_status, FileLoadingStatusFolderInUse);
+    stop();
+    close(other);
+
     start(false);
     ticks(5);
     open_file_screen();
     click(BUTTON_PRIMORDIAL_POOL);
     EXPECT_EQ(control_time(), 0u);
-    EXPECT_FALSE(fs::exists(PREVIOUS_POOL_FILE_NAME));
+    stop();
+    EXPECT_EQ(std::set<fs::path>(fs::directory_iterator("."), fs::directory_iterator()), before);
 }
 
 // L applies the mate screen's setting; after a fresh start that is still
