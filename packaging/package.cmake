@@ -22,7 +22,13 @@ add_custom_command(OUTPUT ${MAN_DIR}/tidemarl-sweep.1.gz
           "run Tidemarl ponds for many seeds and criteria" ${PROJECT_VERSION} > ${MAN_DIR}/tidemarl-sweep.1
   COMMAND gzip -9nf ${MAN_DIR}/tidemarl-sweep.1
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/tidemarl_sweep.py ${CMAKE_SOURCE_DIR}/packaging/help_to_man.sh)
-add_custom_target(man_pages ALL DEPENDS ${MAN_DIR}/tidemarl-sim.1.gz ${MAN_DIR}/tidemarl-sweep.1.gz ${MAN_DIR}/tidemarl.1.gz)
+add_custom_command(OUTPUT ${MAN_DIR}/changelog.Debian.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MAN_DIR}
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${MAN_DIR}/changelog.Debian.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+add_custom_target(man_pages ALL DEPENDS ${MAN_DIR}/tidemarl-sim.1.gz ${MAN_DIR}/tidemarl-sweep.1.gz ${MAN_DIR}/tidemarl.1.gz
+                  ${MAN_DIR}/changelog.Debian.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${MAN_DIR}/changelog.Debian.gz DESTINATION share/doc/tidemarl)
 
 install(FILES ${MAN_DIR}/tidemarl-sim.1.gz ${MAN_DIR}/tidemarl-sweep.1.gz DESTINATION share/man/man1)
 if(TARGET tidemarl)
@@ -49,8 +55,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the programs link (SDL2, libpng, the C and C++ runtimes), as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# tidemarl-sweep runs its ponds through GNU parallel (and ssh and rsync for other machines), sums them up
-# with SciPy and charts them with gnuplot.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, python3-scipy, parallel, gnuplot-nox, rsync, openssh-client")
+# tidemarl-sweep, a Python program, runs its ponds through GNU parallel, sums them up with SciPy and
+# charts them with gnuplot, and refuses to start without them; ssh and rsync only reach other machines.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3, python3-scipy, parallel, gnuplot-nox | gnuplot")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "rsync, openssh-client")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libsdl2-dev libpng-dev libsqlite3-dev
           xvfb xauth xdotool imagemagick x11-utils wmctrl openbox python3
-          desktop-file-utils parallel gnuplot-nox python3-scipy rsync openssh-client openssh-server)
+          desktop-file-utils lintian parallel gnuplot-nox python3-scipy rsync openssh-client openssh-server)
 if [ "${1:-}" = "--ci" ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do

@@ -16,9 +16,16 @@ echo "package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{ print "  " $6 }'
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libc6 libstdc++; do
-    [[ "$depends" == *"$library"* ]] || fail "Depends does not name $library: $depends"
+# The libraries, and what tidemarl-sweep will not start without.
+for package in libsdl2 libpng libc6 libstdc++ python3 python3-scipy parallel gnuplot; do
+    [[ "$depends" == *"$package"* ]] || fail "Depends does not name $package: $depends"
 done
+# No errors, and none of the hardening, desktop entry or man page tags, at any level.
+lintian --tag-display-limit 0 --display-level ">=info" "$deb" >"$WORK/lintian.txt" 2>&1 || true
+bad=$(grep -E "^E: |: (hardening-|desktop-entry-|manpage-|groff-)" "$WORK/lintian.txt" || true)
+[ -z "$bad" ] || fail "lintian: $bad"
+[ "$(dpkg-parsechangelog -l "$(dirname "$0")/../packaging/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the changelog's version is not the package's"
 
 ROOT="$WORK/root"
 ADMIN="$ROOT/var/lib/dpkg"
@@ -73,7 +80,20 @@ for page in tidemarl tidemarl-sim tidemarl-sweep; do
     warnings=$(zcat "$ROOT/usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "man page $page: $warnings"
     zcat "$ROOT/usr/share/man/man1/$page.1.gz" | grep -q "^\\.SH NAME" || fail "man page $page has no NAME"
+    MANWIDTH=80 man -l "$ROOT/usr/share/man/man1/$page.1.gz" 2>/dev/null >"$WORK/$page.txt"
+    python3 - "$WORK/$page.txt" <<'PY' || fail "man page $page: $(cat "$WORK/$page.txt.why")"
+import sys
+text = open(sys.argv[1], encoding="utf-8").read()
+why = [f"{len(l)} columns: {l}" for l in text.splitlines() if len(l) > 80]
+why += ["a doubled %"] if "%%" in text else []
+why += ["a usage line besides the synopsis"] if "usage:" in text.lower() else []
+open(sys.argv[1] + ".why", "w").write("; ".join(why))
+sys.exit(1 if why else 0)
+PY
 done
+# The desktop program's page counts the help pages it has.
+pages=$(sed -n 's/^constexpr int NUMBER_OF_HELP_PAGES = \([0-9]*\);/\1/p' "$(dirname "$0")/../interface/interface.h")
+zcat "$ROOT/usr/share/man/man1/tidemarl.1.gz" | grep -q "(${pages:-?} help pages)" || fail "tidemarl(1) does not say ${pages:-?} help pages"
 
 dpkg_here -r tidemarl >"$WORK/remove.log" 2>&1 || { cat "$WORK/remove.log" >&2; fail "dpkg -r"; }
 left=$(find "$ROOT/usr" -type f 2>/dev/null || true)

@@ -227,7 +227,7 @@ const char sim_help_text[] =
     "                      pond (-4000 to 4000 on both axes)\n"
     "  --global-view       show the whole pond\n"
     "  --snapshot-every N  during the run, a frame every N ticks, numbered, into\n"
-    "  --snapshot-dir DIR  DIR (made if missing): a time-lapse\n"
+    "  --snapshot-dir DIR  DIR (made if missing): a time-lapse.\n"
     "                      Note: drawing a frame draws from the pond's one random\n"
     "                      stream (the sparkles), just as the desktop program's\n"
     "                      frames do, so a run with --snapshot-every takes a\n"

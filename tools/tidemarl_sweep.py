@@ -83,7 +83,7 @@ def parse_arguments(argv):
         epilog="Output folder: sweep.json (what the sweep is), joblog (GNU parallel's), "
                "runs/CRITERION/seed_K/ with stats.csv, traits.csv, final.tdm and run.txt, "
                "summary.csv (one row per run), by_criterion.csv (mean over seeds, standard "
-               "deviation and 95%% interval of every final figure), over_time.csv and "
+               "deviation and 95% interval of every final figure), over_time.csv and "
                "plots/TRAIT.png. Running the same command again runs only the runs whose files are "
                "missing or incomplete. Exit status: 0 done, 1 some runs failed or a tool is "
                "missing, 2 bad arguments (nothing is run).")
