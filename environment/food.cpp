@@ -9,12 +9,12 @@
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "display/show_food.h"
 #include "environment/pond.h"
+#include "research/parameters.h"
 
 namespace {
 
 constexpr uint32_t NO_FOOD_BIT = 0xFFFFFFFFu;
 constexpr double START_DISK_RADIUS = 1600.0;
-constexpr int BUDDING_PERIOD = 20;
 constexpr double BUD_SPREAD = 3000.0;
 // Squared distances: the search reaches about 2828 units, the mouse 10.
 constexpr double SEARCH_REACH_SQUARED = 8000000.0;
@@ -250,7 +250,7 @@ void initialize_food() {
 
 void compute_food() {
     food.clock++;
-    if (food.clock > BUDDING_PERIOD) {
+    if (food.clock > static_cast<int32_t>(parameter_food_bud_period())) {
         food.clock = 0;
         if (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > FOOD_BIT_ENERGY) {
             food_changed();

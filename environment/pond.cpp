@@ -6,6 +6,7 @@
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "display/show_pond.h"
 #include "observation/microscope.h"
+#include "research/parameters.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ vector_2D_type mouse_in_pond(int mouse_x, int mouse_y) {
 
 void initialize_pond() {
     pond.size = 8000.0f;
-    pond.energy_level = POND_ENERGY_BUDGET;
+    pond.energy_level = parameter_energy_budget();
 
     const double size = pond.size;
     pond.edge = {};

@@ -6,6 +6,7 @@
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
+#include "research/parameters.h"
 #include "swimbots/swimmers.h"
 
 namespace {
@@ -73,7 +74,7 @@ void compute_statistics(uint32_t tick) {
     take_sample(i);
     // Whatever rounding and unreturned costs have lost or made since the last
     // sample goes back into the pond, so the world holds its budget exactly.
-    add_to_pond_energy_level(POND_ENERGY_BUDGET - statistics.total_energy[i]);
+    add_to_pond_energy_level(parameter_energy_budget() - statistics.total_energy[i]);
     sample_just_taken = true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "research/parameters.h"
+
 namespace {
 
 bool fail(char* reason, size_t reason_size, const char* format, ...) {
@@ -257,8 +259,8 @@ bool check_microscope_record(const microscope_type* m, char* reason, size_t n) {
 
 bool check_energy_budget(double pond_energy, double swimmer_energy, int num_food_bits, char* reason, size_t n) {
     const double total = pond_energy + swimmer_energy + double(num_food_bits) * FOOD_BIT_ENERGY;
-    if (!(std::fabs(total - POND_ENERGY_BUDGET) <= POOL_FILE_ENERGY_TOLERANCE))
-        return fail(reason, n, "the world holds %.1f units of energy, not the budget of %.0f", total,
-                    double(POND_ENERGY_BUDGET));
+    const float budget = parameter_energy_budget();
+    if (!(std::fabs(total - budget) <= POOL_FILE_ENERGY_TOLERANCE))
+        return fail(reason, n, "the world holds %.1f units of energy, not the budget of %.0f", total, double(budget));
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "Wexo_Graphics/Wexo_randomizer.h"
+#include "research/parameters.h"
 
 void randomize_genes(dna_type* dna) {
     assert(dna != nullptr);
@@ -19,17 +20,19 @@ void randomize_genes(dna_type* dna) {
 void mate_genes(const dna_type* parent_1, const dna_type* parent_2, dna_type* child) {
     assert(parent_1 != nullptr && parent_2 != nullptr && child != nullptr);
     assert(child != parent_1 && child != parent_2);
+    const double crossover_rate = parameter_crossover_switch_rate();
+    const double mutation_rate = parameter_mutation_rate();
     const dna_type* current = parent_1;
     if (Wexo_chance(0.5)) {
         current = parent_2;
     }
     for (int g = 0; g < NUM_GENES; g++) {
         // Switching before each gene makes runs of geometric length.
-        if (Wexo_chance(GENE_CROSSOVER_RATE)) {
+        if (Wexo_chance(crossover_rate)) {
             current = (current == parent_1) ? parent_2 : parent_1;
         }
         child->gene[g] = current->gene[g];
-        if (Wexo_random() < GENE_MUTATION_RATE) {
+        if (Wexo_random() < mutation_rate) {
             mutate_gene(&child->gene[g]);
         }
     }

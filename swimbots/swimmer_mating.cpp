@@ -86,6 +86,7 @@ double straightness(const swimmer_type& c) {
 
 void set_attraction_criterion(Attraction_criterion criterion) {
     attraction = criterion;
+    neutral_choice = false;
     // The mate screen can only tick one of the ten real criteria.
     if (criterion >= SIMILAR_COLOR_ATTRACTION && criterion <= CROOKED_ATTRACTION) {
         set_mate_attraction_setting_in_interface(criterion);
@@ -101,6 +102,17 @@ void set_attraction_criterion(Attraction_criterion criterion) {
 
 Attraction_criterion attraction_criterion() { return attraction; }
 
+void set_neutral_mate_choice(bool neutral, bool cancel_pursuits) {
+    if (neutral && cancel_pursuits) {
+        set_attraction_criterion(NEUTRAL_CHOICE_STAND_IN);
+    } else if (neutral) {
+        attraction = NEUTRAL_CHOICE_STAND_IN;
+    }
+    neutral_choice = neutral;
+}
+
+bool neutral_mate_choice() { return neutral_choice; }
+
 Attraction_criterion get_mate_preference_status() { return attraction; }
 
 void choose_most_attractive_swimbot_as_mate(int s) {
@@ -110,6 +122,20 @@ void choose_most_attractive_swimbot_as_mate(int s) {
     brain.chosen_mate = NO_INDEX;
     if (attraction == NO_ATTRACTION) {
         brain.state = LOOKING_FOR_MATE;
+        return;
+    }
+    if (neutral_choice) {
+        // The nearest in view, the first of equals; nothing of the body counts.
+        double nearest = 0.0;
+        for (int i = 0; i < brain.num_visible_neighbors; ++i) {
+            const int candidate = brain.visible_neighbor[i];
+            const double d = Wexo_distance_squared_2D(swimmer[s].position, swimmer[candidate].position);
+            if (brain.chosen_mate == NO_INDEX || d < nearest) {
+                nearest = d;
+                brain.chosen_mate = candidate;
+                brain.state = PURSUING_MATE;
+            }
+        }
         return;
     }
     // A candidate must score above 0; the first of equals (lowest slot) wins.

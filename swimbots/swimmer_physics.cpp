@@ -8,6 +8,7 @@
 #include "Wexo_Graphics/Wexo_trig_lanes.h"
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "environment/pond.h"
+#include "research/parameters.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
 
@@ -15,8 +16,6 @@ using namespace swimmers_state;
 
 namespace {
 
-constexpr uint32_t OLD_AGE = 39000;
-constexpr uint32_t LAST_AGE = 40000;
 constexpr double OLD_AGE_WIND_DOWN = 0.001;
 constexpr double YOUTH_WIND_UP = 0.01;
 constexpr double TIRED_ENERGY = 1.0;
@@ -129,7 +128,9 @@ void assert_body_indices([[maybe_unused]] const swimmer_type& self) {
 // outlived its span and has died.
 bool run_muscle_clock(int s) {
     swimmer_type& self = swimmer[s];
-    if (self.age < OLD_AGE) {
+    const uint32_t last_age = parameter_old_age_limit();
+    const uint32_t old_age = last_age - OLD_AGE_WIND_DOWN_TICKS;
+    if (self.age < old_age) {
         // Strokes come back to full speed gradually after a birth, a meal,
         // a mating or a release.
         self.timer_delta = static_cast<float>(self.timer_delta + YOUTH_WIND_UP);
@@ -140,8 +141,8 @@ bool run_muscle_clock(int s) {
         if (self.energy < TIRED_ENERGY) {
             self.timer_delta = (self.energy > SLOWEST_TIRED_CLOCK) ? self.energy : SLOWEST_TIRED_CLOCK;
         }
-    } else if (self.age <= LAST_AGE) {
-        self.timer_delta = static_cast<float>(1.0 - (self.age - OLD_AGE) * OLD_AGE_WIND_DOWN);
+    } else if (self.age <= last_age) {
+        self.timer_delta = static_cast<float>(1.0 - (self.age - old_age) * OLD_AGE_WIND_DOWN);
     } else {
         kill_swimmer(s);
         return false;

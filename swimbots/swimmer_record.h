@@ -71,6 +71,10 @@ enum Attraction_criterion : uint8_t {
     NUM_ATTRACTIONS = 11,
 };
 
+// The criterion a pond under neutral mate choice holds (and its pool file
+// stores, since readers take only the ten real criteria).
+constexpr Attraction_criterion NEUTRAL_CHOICE_STAND_IN = LONG_ATTRACTION;
+
 enum SwimmerInitialization : int8_t {
     SWIMMER_INITIALIZATION_NULL = -1,
     SWIMMER_INITIALIZATION_RANDOM = 0,

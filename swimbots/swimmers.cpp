@@ -9,6 +9,7 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "display/show_swimmers.h"
 #include "environment/pond.h"
+#include "research/parameters.h"
 #include "swimbots/designer_genes.h"
 #include "swimbots/genetics.h"
 #include "swimbots/swimmers_internal.h"
@@ -22,6 +23,7 @@ pond_obstacle_type pond_obstacle = {};
 int32_t selected_swimmer = NO_INDEX;
 int32_t grabbed_swimmer = NO_INDEX;
 Attraction_criterion attraction = LONG_ATTRACTION;
+bool neutral_choice = false;
 swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
 vector_2D_type pond_location = {0.0f, 0.0f};
 vector_2D_type reference_position[MAX_SWIMMERS];
@@ -33,7 +35,6 @@ using namespace swimmers_state;
 
 namespace {
 
-constexpr uint32_t STARTING_POPULATION_LIMIT = 200;
 constexpr float BIRTH_ENERGY = 50.0f;
 constexpr float POND_RESERVE = 50.0f;
 constexpr double START_DISK_RADIUS = 1600.0;
@@ -148,6 +149,7 @@ void initialize_all_swimmers(SwimmerInitialization mode) {
     Wexo_initialize_math_tools();
     // Set directly: the mate screen reads the criterion when it next opens.
     attraction = LONG_ATTRACTION;
+    neutral_choice = false;
     selected_swimmer = NO_INDEX;
     grabbed_swimmer = NO_INDEX;
     number_of_swimmers = 0;
@@ -155,7 +157,7 @@ void initialize_all_swimmers(SwimmerInitialization mode) {
         swimmer[s].alive = 0;
     }
 
-    while (pond_energy_level() > POND_RESERVE && number_of_swimmers < STARTING_POPULATION_LIMIT) {
+    while (pond_energy_level() > POND_RESERVE && number_of_swimmers < parameter_founders()) {
         a_starting_swimmer_is_born(static_cast<int>(number_of_swimmers), mode);
         add_to_pond_energy_level(-BIRTH_ENERGY);
         number_of_swimmers += 1;

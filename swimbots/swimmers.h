@@ -52,6 +52,12 @@ float measure_swimmer_energy();
 void set_attraction_criterion(Attraction_criterion criterion);
 Attraction_criterion attraction_criterion();
 Attraction_criterion get_mate_preference_status();
+// Mate choice that ignores the body, for controls: a chooser pursues the
+// nearest swimbot in view. The criterion becomes NEUTRAL_CHOICE_STAND_IN,
+// which is what a pool file stores. cancel_pursuits: as a switch of criterion
+// does; off for a pond just loaded, whose pursuits go on.
+void set_neutral_mate_choice(bool neutral, bool cancel_pursuits);
+bool neutral_mate_choice();
 void choose_most_attractive_swimbot_as_mate(int s);
 double measure_attractiveness(int s, int candidate);
 // A candidate's score under a criterion that judges the candidate alone (all but

@@ -15,6 +15,7 @@ extern pond_obstacle_type pond_obstacle;
 extern int32_t selected_swimmer;
 extern int32_t grabbed_swimmer;
 extern Attraction_criterion attraction;
+extern bool neutral_choice;
 extern swimmer_group_type group;
 extern vector_2D_type pond_location;
 extern vector_2D_type reference_position[MAX_SWIMMERS];

@@ -200,6 +200,56 @@ TEST(SwimmerMateChoice, SwitchingTheCriterionCancelsEveryCourtship) {
     EXPECT_EQ(mate_attraction_setting_from_interface(), STRAIGHT_ATTRACTION);
 }
 
+// The control: whatever the bodies, the nearest in view, the lower slot of equals.
+TEST(SwimmerMateChoice, NeutralChoicePursuesTheNearestInViewWhateverItsBody) {
+    empty_pond();
+    set_neutral_mate_choice(true, true);
+    place_swimmer(0, 0.0f, 0.0f, 60.0f);
+    place_swimmer(2, 40.0f, 0.0f, 60.0f);
+    ss::swimmer[2].part[1].mass *= 5.0f;  // the one every body criterion would pick
+    place_swimmer(4, 0.0f, -25.0f, 60.0f);
+    place_swimmer(6, 25.0f, 0.0f, 60.0f);  // as near as 4, a higher slot
+    place_swimmer(8, 10.0f, 0.0f, 60.0f);
+    for (int p = 1; p <= ss::swimmer[8].num_parts; ++p) ss::swimmer[8].part[p].mass = 0.0f;  // scores 0 everywhere
+    place_swimmer(9, 5.0f, 500.0f, 60.0f);  // out of sight
+
+    choose_most_attractive_swimbot_as_mate(0);
+    EXPECT_EQ(ss::swimmer[0].brain.chosen_mate, 8);
+    EXPECT_EQ(ss::swimmer[0].brain.state, PURSUING_MATE);
+    ss::swimmer[8].alive = 0;
+    choose_most_attractive_swimbot_as_mate(0);
+    EXPECT_EQ(ss::swimmer[0].brain.chosen_mate, 4);
+    for (int s : {2, 4, 6}) ss::swimmer[s].alive = 0;
+    ss::swimmer[0].brain.state = LOOKING_FOR_MATE;
+    choose_most_attractive_swimbot_as_mate(0);
+    EXPECT_EQ(ss::swimmer[0].brain.chosen_mate, NO_INDEX);
+    EXPECT_EQ(ss::swimmer[0].brain.state, LOOKING_FOR_MATE);
+}
+
+// Neutral choice holds the stand-in criterion, which is what a pool file can
+// store; choosing a criterion ends it, and a pond just loaded keeps its pursuits.
+TEST(SwimmerMateChoice, NeutralChoiceHoldsItsStandInUntilACriterionIsChosen) {
+    empty_test_pond(SHORT_ATTRACTION);
+    swimmer_type& s = place_swimmer(0, 0.0f, 0.0f, 60.0f);
+    place_swimmer(1, 10.0f, 0.0f, 60.0f);
+    s.brain.state = PURSUING_MATE;
+    s.brain.chosen_mate = 1;
+    set_neutral_mate_choice(true, false);
+    EXPECT_TRUE(neutral_mate_choice());
+    EXPECT_EQ(attraction_criterion(), NEUTRAL_CHOICE_STAND_IN);
+    EXPECT_EQ(s.brain.state, PURSUING_MATE);
+    set_neutral_mate_choice(true, true);
+    EXPECT_TRUE(neutral_mate_choice());
+    EXPECT_EQ(s.brain.state, LOOKING_FOR_MATE);
+    EXPECT_EQ(s.brain.chosen_mate, NO_INDEX);
+    set_attraction_criterion(BIG_ATTRACTION);
+    EXPECT_FALSE(neutral_mate_choice());
+    set_neutral_mate_choice(true, true);
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    EXPECT_FALSE(neutral_mate_choice());
+    EXPECT_EQ(attraction_criterion(), LONG_ATTRACTION);
+}
+
 // Counts that reached the top (from a file, or a very long life) stay there.
 TEST(SwimmerMating, OffspringCountsStopAtTheTop) {
     empty_pond();

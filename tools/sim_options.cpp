@@ -166,7 +166,18 @@ const char sim_help_text[] =
     "  --criterion NAME    the pond-wide mate choice, applied after the start:\n"
     "                      similar-color, big, hyper, long, straight,\n"
     "                      opposite-color, small, still, short, crooked\n"
-    "                      (a new pond courts by long)\n"
+    "                      (a new pond courts by long), or neutral: a control\n"
+    "                      whose mate choice ignores the body, each chooser\n"
+    "                      pursuing the nearest swimbot it sees (its pool file\n"
+    "                      says long; the companion file beside it, neutral)\n"
+    "  --set NAME=VALUE    a parameter of the pond instead of its usual value\n"
+    "                      (repeatable; the last value of a name counts; the\n"
+    "                      names, ranges and defaults are listed at the end)\n"
+    "  --config FILE       NAME=VALUE lines of parameters (blank lines and #\n"
+    "                      comments allowed), read where it stands among --set.\n"
+    "                      The values in force are written beside every --csv\n"
+    "                      and --traits FILE as FILE.params (itself a --config\n"
+    "                      file), and on the line after the seed line\n"
     "  --stress N          FOR BENCHMARKS ONLY: fill slots 0 to N-1 (N up to 999)\n"
     "                      with random swimbots regardless of the energy rule,\n"
     "                      to measure the cost at the population cap. The\n"
@@ -206,7 +217,13 @@ const char sim_help_text[] =
     "  --quiet             no seed line, report lines, progress bar or summary;\n"
     "                      a seed chosen from the clock still goes to stderr\n"
     "  --save FILE         write the pond to a pool file after the run (also after\n"
-    "                      a failed write or a stop by signal)\n"
+    "                      a failed write or a stop by signal), and its companion\n"
+    "                      FILE.sqlite, with which a --load goes on exactly\n"
+    "  --checkpoint-every N  with --save FILE: every N ticks, save FILE (and its\n"
+    "                      companion) as a checkpoint. The same command started\n"
+    "                      again after an interruption goes on from the last one:\n"
+    "                      --csv and --traits are cut back to its tick, and all the\n"
+    "                      outputs come out as the uninterrupted run's\n"
     "  --info FILE         say what a pool file holds, or why it cannot be read\n"
     "                      (on its own; exit code 1 when it cannot be read)\n"
     "  --describe SLOT     after the run (no ticks unless --ticks is given),\n"
@@ -290,6 +307,7 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     o->width = 600;
     o->height = 500;
     o->describe_slot = -1;
+    o->parameters = default_parameters();
 
     int options_besides_picture_size = 0;
     for (int i = 1; i < argc; i++) {
@@ -355,12 +373,28 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             }
             o->start_given = true;
         } else if (std::strcmp(option, "--criterion") == 0) {
+            o->neutral = std::strcmp(value, NEUTRAL_CRITERION_NAME) == 0;
             o->criterion = criterion_from_name(value);
-            if (o->criterion == NO_ATTRACTION) {
+            if (o->criterion == NO_ATTRACTION && !o->neutral) {
                 return fail(error, error_size,
                             "--criterion '%s' is not one of similar-color, big, hyper, long, straight, "
-                            "opposite-color, small, still, short, crooked", value);
+                            "opposite-color, small, still, short, crooked, neutral", value);
             }
+        } else if (std::strcmp(option, "--set") == 0) {
+            char reason[400];
+            if (!apply_parameter_assignment(&o->parameters, value, &o->parameters_given, reason, sizeof reason)) {
+                return fail(error, error_size, "--set %s", reason);
+            }
+        } else if (std::strcmp(option, "--config") == 0) {
+            char reason[400];
+            if (!apply_parameter_file(&o->parameters, value, &o->parameters_given, reason, sizeof reason)) {
+                return fail(error, error_size, "--config %s", reason);
+            }
+        } else if (std::strcmp(option, "--checkpoint-every") == 0) {
+            if (!parse_integer(value, 1, UINT32_MAX, &number)) {
+                return fail(error, error_size, "--checkpoint-every '%s' is not a whole number of ticks of at least 1", value);
+            }
+            o->checkpoint_every = static_cast<uint32_t>(number);
         } else if (std::strcmp(option, "--report") == 0) {
             if (!parse_integer(value, 1, UINT32_MAX, &number)) {
                 return fail(error, error_size, "--report '%s' is not a whole number of ticks of at least 1", value);
@@ -438,6 +472,13 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
         return fail(error, error_size, "--stress fills the pond with random swimbots; it cannot be combined with --start %s",
                     o->start == SWIMMER_INITIALIZATION_DESIGNER ? "designer" : "humanoid");
     }
+    if (o->checkpoint_every && !o->save_file) {
+        return fail(error, error_size, "--checkpoint-every N needs --save FILE, the checkpoint it keeps");
+    }
+    if (o->checkpoint_every && (o->snapshot_every || o->stress)) {
+        return fail(error, error_size, "--checkpoint-every cannot be combined with %s",
+                    o->snapshot_every ? "--snapshot-every" : "--stress");
+    }
     if (o->view_given && o->global_view) {
         return fail(error, error_size, "--view and --global-view exclude each other");
     }
@@ -467,4 +508,9 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     return true;
 }
 
-void print_sim_help() { std::fputs(sim_help_text, stdout); }
+void print_sim_help()
+{
+    std::fputs(sim_help_text, stdout);
+    std::fputs("\nParameters for --set and --config:\n", stdout);
+    print_parameter_help(stdout);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/raster.h"
+#include "research/parameters.h"
 #include "swimbots/swimmer_record.h"
 
 constexpr int SIM_NUM_SEEDS = 1000;
@@ -54,11 +55,20 @@ struct sim_options_type {
     uint32_t bench_frames;           // 0: none; else frames drawn after the run and timed
     bool ticks_given;
     int describe_slot;               // -1: none; else the slot described after the run
+    // Experiments: the parameters of --set and --config (defaults elsewhere),
+    // which of them were given, neutral mate choice, checkpoints.
+    parameters_type parameters;
+    uint32_t parameters_given;
+    bool neutral;
+    uint32_t checkpoint_every;       // 0: none
 };
 
 // Fills *options from the arguments. On a bad argument returns false and
 // writes a one-line reason (without a newline) into error.
 bool parse_sim_options(int argc, char** argv, sim_options_type* options, char* error, int error_size);
+
+// The name that --criterion takes for neutral mate choice.
+constexpr const char* NEUTRAL_CRITERION_NAME = "neutral";
 
 // The readable name of a criterion ("long", "similar-color"), or "none".
 const char* criterion_name(Attraction_criterion criterion);

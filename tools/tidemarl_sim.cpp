@@ -22,7 +22,9 @@
 #include "observation/stats.h"
 #include "persistence/save_load.h"
 #include "swimbots/swimmers.h"
+#include "research/parameters.h"
 #include "tools/describe_output.h"
+#include "tools/experiment_outputs.h"
 #include "tools/font_sheet.h"
 #include "tools/output_files.h"
 #include "tools/plot.h"
@@ -156,7 +158,7 @@ void print_report_line()
     std::printf("tick %u  swimbots %d  food %d  births %llu  mean offspring %.3f  pond energy %.1f  criterion %s\n",
                 control_time(), get_swimmer_count(), number_of_food_bits(),
                 static_cast<unsigned long long>(census.births), static_cast<double>(get_average_num_offspring()),
-                static_cast<double>(pond_energy_level()), criterion_name(attraction_criterion()));
+                static_cast<double>(pond_energy_level()), pond_criterion_name());
 }
 
 void print_summary(uint32_t ticks_run)
@@ -167,7 +169,7 @@ void print_summary(uint32_t ticks_run)
                 ticks_run, control_time(), get_swimmer_count(), number_of_food_bits(),
                 static_cast<unsigned long long>(census.births), static_cast<unsigned long long>(census.deaths),
                 static_cast<double>(get_average_num_offspring()), static_cast<double>(pond_energy_level()),
-                criterion_name(attraction_criterion()));
+                pond_criterion_name());
     if (get_swimmer_count() == 0) {
         std::printf("the pond is empty: no swimbot is alive\n");
     }
@@ -293,6 +295,7 @@ int run(const sim_options_type* options)
     control_options.seed_clock = seed_clock_of(seed);
     control_options.use_recovery_file = false;
     control_options.pace_frames = false;
+    set_parameters_in_force(&options->parameters);
 
     // Files the run writes are opened only once the start has succeeded.
     initialize_with_options(&window, &control_options);
@@ -323,6 +326,24 @@ int run(const sim_options_type* options)
     }
     if (options->criterion != NO_ATTRACTION) {
         set_attraction_criterion(options->criterion);
+    }
+    // Parameters named on the command line outrank those a loaded pond brought.
+    parameters_type in_force;
+    get_parameters_in_force(&in_force);
+    copy_given_parameters(&in_force, &options->parameters, options->parameters_given);
+    set_parameters_in_force(&in_force);
+    if (options->neutral) {
+        set_neutral_mate_choice(true, true);
+    }
+    if (!options->quiet) {
+        print_parameters_line(stdout);
+    }
+    const char* described_outputs[] = {options->csv_file, options->traits_file};
+    for (const char* output : described_outputs) {
+        if (output && !write_parameters_beside(output, seed)) {
+            terminate();
+            return EXIT_FILE_FAILED;
+        }
     }
 
     static row_file_type csv_file;

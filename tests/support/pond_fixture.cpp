@@ -19,6 +19,7 @@ void empty_test_pond(Attraction_criterion criterion) {
     ss::selected_swimmer = NO_INDEX;
     ss::grabbed_swimmer = NO_INDEX;
     ss::attraction = criterion;
+    ss::neutral_choice = false;
 }
 
 swimmer_type& place_test_swimmer(int s, float x, float y, float energy) {
