@@ -34,7 +34,7 @@ TRAITS = ["mass", "hyperness", "length", "straightness", "color_purity", "parts"
 COLORS = ["red", "orange", "yellow", "green", "blue", "violet"]
 SWEEP_FILE = "sweep.json"
 JOB_LOG = "joblog"
-RUN_FILES = ["stats.csv", "traits.csv", "final.tdm", "run.txt"]
+RUN_FILES = ["stats.csv", "traits.csv", "final.tdm", "run.txt", "stats.csv.params", "traits.csv.params"]
 # Ten colours that stay apart, one per criterion in the order given.
 PLOT_COLORS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
                "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"]
