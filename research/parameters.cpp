@@ -25,7 +25,7 @@ struct parameter_entry_type {
 const parameter_entry_type table[NUM_PARAMETERS] = {
     {"mutation_rate", PARAMETER_RATE, 0.0, 1.0, "the chance that a child's gene mutates"},
     {"crossover_switch_rate", PARAMETER_RATE, 0.0, 1.0, "the chance of switching parent before a gene"},
-    {"founders", PARAMETER_WHOLE, 1.0, 999.0, "swimbots of a new pond, 50 energy each, while it lasts"},
+    {"founders", PARAMETER_WHOLE, 1.0, 999.0, "swimbots a new pond starts with, 50 energy each"},
     {"energy_budget", PARAMETER_ENERGY, 1000.0, 1000000.0, "the world's energy: pond, food and swimbots"},
     {"old_age_limit", PARAMETER_WHOLE, 2000.0, 1000000.0, "age of death in ticks (strokes slow for 1000 before)"},
     {"food_bud_period", PARAMETER_WHOLE, 0.0, 100000.0, "a food bit buds every this many ticks + 1"},
