@@ -175,10 +175,12 @@ bool check_swimmer_record(int slot, const swimmer_type* s, char* reason, size_t 
         !(s->sum_lengths > 0.0f && s->sum_lengths <= MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PARTS))
         return fail(reason, n, "swimmer %d: mass or total length outside its limits", slot);
     if (!check_body_sums(slot, s, reason, n)) return false;
-    // Each is counted up by one at a time; at the top the next count would overflow.
+    // Counted up one at a time, they stop at the top: every count a run
+    // reaches is taken, and the birth rate sampled from them stays in range.
+    static_assert(2.0 * MAX_SWIMMER_TALLY <= POOL_FILE_MAGNITUDE_LIMIT);
     const int32_t counters[] = {s->num_offspring_as_pursuer, s->num_offspring_as_pursued, s->num_food_bits_eaten};
     for (int32_t counter : counters)
-        if (counter < 0 || counter == INT32_MAX)
+        if (counter < 0 || counter > MAX_SWIMMER_TALLY)
             return fail(reason, n, "swimmer %d: an offspring or meal count of %d", slot, (int)counter);
     return check_brain(slot, &s->brain, reason, n);
 }

@@ -19,6 +19,7 @@
 #include "observation/microscope.h"
 #include "observation/stats.h"
 #include "persistence/pool_file_check.h"
+#include "persistence/replace_file.h"
 #include "swimbots/swimmers.h"
 
 namespace {
@@ -546,25 +547,6 @@ bool write_all(int fd, const uint8_t* buffer, size_t size) {
     return true;
 }
 
-// Makes the rename itself durable; a failure here loses nothing already written.
-void sync_directory_of(const char* name) {
-    char directory[4096];
-    const char* slash = std::strrchr(name, '/');
-    if (slash == nullptr) {
-        std::snprintf(directory, sizeof directory, ".");
-    } else {
-        size_t length = size_t(slash - name);
-        if (length == 0) length = 1;  // the root directory
-        if (length >= sizeof directory) return;
-        std::memcpy(directory, name, length);
-        directory[length] = '\0';
-    }
-    int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 
 char save_failure[200];
 
@@ -574,47 +556,7 @@ bool save_failed(const char* name, const char* why) {
     return false;
 }
 
-mode_t current_umask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 }  // namespace
-
-// Where a save to name really lands: symbolic links are followed, also to a
-// file that does not exist yet, so the link itself stays a link.
-bool resolve_save_target(const char* name, char* target, size_t capacity) {
-    if (std::strlen(name) >= capacity) return false;
-    std::snprintf(target, capacity, "%s", name);
-    for (int hops = 0; hops < 40; hops++) {
-        struct stat info;
-        if (::lstat(target, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(target, link, sizeof link - 1);
-        if (n < 0) return false;
-        link[n] = '\0';
-        if (link[0] == '/') {
-            std::snprintf(target, capacity, "%s", link);
-            continue;
-        }
-        // A relative link is relative to the folder that holds it.
-        char* slash = std::strrchr(target, '/');
-        const size_t kept = slash == nullptr ? 0 : size_t(slash - target) + 1;
-        if (kept + size_t(n) >= capacity) return false;
-        std::memcpy(target + kept, link, size_t(n) + 1);
-    }
-    return false;
-}
-
-// "FOLDER/.tdm-XXXXXX" for a target in FOLDER, as a template for mkostemp.
-bool temporary_name_beside(const char* target, char* temporary, size_t capacity) {
-    const char* slash = std::strrchr(target, '/');
-    const int folder = slash == nullptr ? 0 : int(slash - target) + 1;
-    const int length =
-        std::snprintf(temporary, capacity, "%.*s%sXXXXXX", folder, target, POOL_FILE_TEMPORARY_PREFIX);
-    return length > 0 && size_t(length) < capacity;
-}
 
 bool is_pool_file_temporary_name(const char* name) {
     const size_t prefix = std::strlen(POOL_FILE_TEMPORARY_PREFIX);
@@ -692,49 +634,12 @@ bool save_pool_file(uint32_t time, const char* name) {
 bool save_pool_file_bytes(const uint8_t* bytes, size_t size, const char* name) {
     save_failure[0] = '\0';
     if (name == nullptr || name[0] == '\0') return save_failed("", "it has no name");
-    char target[PATH_MAX];
-    if (!resolve_save_target(name, target, sizeof target))
-        return save_failed(name, "it is a symbolic link that leads nowhere a file can be");
-    // Only a regular file is ever replaced; the new one keeps its permissions.
-    mode_t mode = 0;
-    uid_t owner = uid_t(-1);
-    gid_t group = gid_t(-1);
-    struct stat info;
-    if (::stat(target, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return save_failed(name, "it is a directory");
-        if (!S_ISREG(info.st_mode)) return save_failed(name, "it is a device, a FIFO or a socket, not a regular file");
-        mode = info.st_mode & 07777;
-        owner = info.st_uid;
-        group = info.st_gid;
-    } else if (errno == ENOENT) {
-        mode = 0666 & ~current_umask();
-    } else {
-        return save_failed(name, std::strerror(errno));
-    }
-    // A temporary file of its own next to the final place: concurrent saves
-    // never share one, the rename never crosses a file system, and the old
-    // file survives until the new one is complete. The name is short so that
-    // any name the folder allows can still be saved.
-    char temporary[PATH_MAX];
-    if (!temporary_name_beside(target, temporary, sizeof temporary))
-        return save_failed(name, "its name is too long");
-    int fd = ::mkostemp(temporary, O_CLOEXEC);
-    if (fd < 0) return save_failed(name, std::strerror(errno));
+    static replacement_type replacement;
+    if (!begin_replacement(name, &replacement)) return save_failed(name, replacement.failure);
     log_line("Writing file, '", name, "'");
-    bool written = write_all(fd, bytes, size);
-    const int write_error = errno;
-    // The owner is kept where we may change it (as root); the mode always.
-    if (owner != uid_t(-1)) (void)!::fchown(fd, owner, group);
-    written = ::fchmod(fd, mode) == 0 && written;
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (written && std::rename(temporary, target) == 0) {
-        sync_directory_of(target);
-        return true;
-    }
-    const int error = written ? errno : write_error;
-    ::unlink(temporary);
-    return save_failed(name, std::strerror(error));
+    const bool written = write_all(replacement.fd, bytes, size);
+    if (!finish_replacement(&replacement, written, written ? 0 : errno)) return save_failed(name, replacement.failure);
+    return true;
 }
 
 const char* pool_file_save_failure() { return save_failure; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "persistence/file_status.h"
+#include "persistence/replace_file.h"
 
 constexpr int32_t currentVersionNumber = 3;
 
@@ -33,16 +34,12 @@ const char* pool_file_name(int file_number);
 // Writes the running pond; false when the file could not be written whole,
 // in which case any earlier file of that name is left as it was.
 // A symbolic link is followed and kept; a directory, device, FIFO or socket
-// is never replaced. A file saved over keeps its permission bits.
+// is never replaced, nor a write-protected file. A file saved over keeps
+// its permission bits.
 bool save_pool_file(uint32_t time, const char* name);
 
 // Writes bytes made by save_pool_file_to_buffer to name, exactly as save_pool_file does.
 bool save_pool_file_bytes(const uint8_t* bytes, size_t size, const char* name);
-// Where a save to name lands: symbolic links followed, also to a file that
-// does not exist yet; false when a link leads nowhere or the name is too long.
-bool resolve_save_target(const char* name, char* target, size_t capacity);
-// "FOLDER/.tdm-XXXXXX" for a target in FOLDER: the saver's mkostemp template.
-bool temporary_name_beside(const char* target, char* temporary, size_t capacity);
 
 // Why the last save_pool_file failed, in a few words ("" after a success).
 const char* pool_file_save_failure();

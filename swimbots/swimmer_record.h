@@ -8,6 +8,9 @@
 #include "Wexo_Graphics/Wexo_types.h"
 
 constexpr int MAX_SWIMMERS = 1000;
+// Where a swimbot's offspring and meal counts stop, far beyond any life's;
+// a file may hold it, and the mean offspring count stays a sane statistic.
+constexpr int32_t MAX_SWIMMER_TALLY = 1000000;
 constexpr int MIN_SWIMMER_PARTS = 2;
 constexpr int MAX_SWIMMER_PARTS = 10;
 constexpr int ROOT_PART = 0;

@@ -23,8 +23,7 @@ extern float last_energy_level[MAX_SWIMMERS];
 
 }  // namespace swimmers_state
 
-// One more offspring or meal; a count that reached the top stays there
-// instead of wrapping round to a negative number.
+// One more offspring or meal; a count that reached the top stays there.
 inline void count_one_more(int32_t* counter) {
-    if (*counter < INT32_MAX) *counter += 1;
+    if (*counter < MAX_SWIMMER_TALLY) *counter += 1;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <bit>
 #include <cfloat>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,7 @@
 #include "environment/pond.h"
 #include "persistence/save_load.h"
 #include "swimbots/swimmers.h"
+#include "swimbots/swimmers_internal.h"
 
 namespace {
 
@@ -448,9 +452,11 @@ TEST_F(PoolFile, DamagedFilesAreRefusedAndChangeNothing) {
          FileLoadingStatusDamaged},
         {"infinite statistics slot 0", [inf](bytes& f, const layout_type& l, size_t) { wrf(f, l.stats + 8040, inf); },
          FileLoadingStatusDamaged},
-        {"meal count at the top", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 32, INT32_MAX); },
+        {"meal count past the top",
+         [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 32, MAX_SWIMMER_TALLY + 1); },
          FileLoadingStatusDamaged},
-        {"offspring count at the top", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 24, INT32_MAX); },
+        {"offspring count past the top",
+         [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 24, MAX_SWIMMER_TALLY + 1); },
          FileLoadingStatusDamaged},
         {"negative offspring count", [](bytes& f, const layout_type&, size_t s) { wr32(f, s + 28, uint32_t(-1)); },
          FileLoadingStatusDamaged},
@@ -477,6 +483,39 @@ TEST_F(PoolFile, DamagedFilesAreRefusedAndChangeNothing) {
 }
 
 // Bytes that carry no meaning never make a file refused, and never reach the pond.
+// Counts stop at the top; a file holding any count a run can reach, even
+// one below the top that the next meal or birth takes to it, loads, runs on
+// (sampling the birth rate from those counts) and saves a file that loads.
+TEST_F(PoolFile, CountsAtTheTopLoadRunOnAndSaveALoadableFile) {
+    run(300);
+    const bytes good = image();
+    const layout_type l = walk(good);
+    struct field_case { const char* name; size_t offset; };
+    const field_case fields[] = {{"offspring as pursuer", 24}, {"offspring as pursued", 28}, {"meals", 32}};
+    for (const field_case& field : fields) {
+        for (int32_t value : {MAX_SWIMMER_TALLY - 1, MAX_SWIMMER_TALLY}) {
+            SCOPED_TRACE(std::string(field.name) + " = " + std::to_string(value));
+            bytes f = good;
+            for (int s = 0; s < MAX_SWIMMERS; s++)
+                if (l.swimmer[s] != 0) wr32(f, l.swimmer[s] + field.offset, uint32_t(value));
+            ASSERT_EQ(load(f), FileLoadingStatusOK);
+            run(400);
+            for (int s = 0; s < MAX_SWIMMERS; s++) {
+                if (!swimmer_record(s)->alive) continue;
+                swimmer_type record = *swimmer_record(s);
+                int32_t* counts[] = {&record.num_offspring_as_pursuer, &record.num_offspring_as_pursued,
+                                     &record.num_food_bits_eaten};
+                count_one_more(counts[(field.offset - 24) / 4]);
+                set_swimmer_data(s, &record);
+            }
+            run(400);
+            const bytes later = image();
+            pool_file_info_type info;
+            EXPECT_TRUE(read_pool_file_info_from_buffer(later.data(), later.size(), &info)) << info.reason;
+        }
+    }
+}
+
 TEST_F(PoolFile, MeaninglessBytesAreIgnored) {
     run(400);
     const bytes good = image();
@@ -783,6 +822,85 @@ TEST_F(PoolFile, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(save_pool_file(1, name.c_str()));
     EXPECT_EQ(fs::file_size(name), 460216u);
     EXPECT_STREQ(pool_file_save_failure(), "");
+}
+
+// What the saver's sync saw: the folder and the target at that moment.
+struct sync_look_type {
+    int calls = 0;
+    std::vector<std::string> names;
+    bytes target;
+    off_t temporary_size = 0;
+    int fail_with = 0;
+};
+sync_look_type sync_look;
+std::string sync_folder;
+std::string sync_target;
+
+int looking_sync(int fd) {
+    sync_look.calls += 1;
+    sync_look.names = names_in(sync_folder);
+    sync_look.target = read_file(sync_target);
+    struct stat info;
+    sync_look.temporary_size = ::fstat(fd, &info) == 0 ? info.st_size : -1;
+    if (sync_look.fail_with != 0) {
+        errno = sync_look.fail_with;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+// The temporary is whole and synced before it replaces anything; a failed
+// write or sync removes it and leaves the old file; a write-protected file
+// is not replaced at all.
+TEST_F(PoolFile, SaveSyncsBeforeTheRenameAndCleansUpAfterAFailure) {
+    scratch_dir dir;
+    sync_folder = dir.path.string();
+    sync_target = dir.file("pool_1.tdm");
+    const bytes old = {'o', 'l', 'd'};
+    write_file(sync_target, old);
+    const bytes good = image();
+    set_replacement_sync(looking_sync);
+    sync_look = {};
+    EXPECT_TRUE(save_pool_file(control_time(), sync_target.c_str()));
+    EXPECT_EQ(sync_look.calls, 1);
+    EXPECT_TRUE(sync_look.target == old) << "renamed before the sync";
+    EXPECT_EQ(sync_look.temporary_size, off_t(good.size()));
+    ASSERT_EQ(sync_look.names.size(), 2u);
+    EXPECT_TRUE(is_pool_file_temporary_name(sync_look.names[0].c_str())) << sync_look.names[0];
+    EXPECT_TRUE(read_file(sync_target) == good);
+
+    write_file(sync_target, old);
+    sync_look = {};
+    sync_look.fail_with = EIO;
+    EXPECT_FALSE(save_pool_file(control_time(), sync_target.c_str()));
+    EXPECT_STREQ(pool_file_save_failure(), std::strerror(EIO));
+    set_replacement_sync(nullptr);
+    EXPECT_TRUE(read_file(sync_target) == old);
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"pool_1.tdm"});
+
+    // A write that fails part way (the file size limit stands in for a full disk).
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = save_pool_file(control_time(), sync_target.c_str());
+        ::_exit(saved ? 1 : std::strcmp(pool_file_save_failure(), std::strerror(EFBIG)) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(read_file(sync_target) == old);
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"pool_1.tdm"});
+
+    for (mode_t mode : {mode_t(0444), mode_t(0400), mode_t(0)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(sync_target.c_str(), mode), 0);
+        EXPECT_FALSE(save_pool_file(control_time(), sync_target.c_str()));
+        EXPECT_STREQ(pool_file_save_failure(), "it is write-protected");
+        EXPECT_TRUE(read_file(sync_target) == old);
+        EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"pool_1.tdm"});
+    }
 }
 
 // Only a regular file is replaced: a link is written through and kept, and

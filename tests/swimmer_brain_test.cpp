@@ -104,12 +104,12 @@ TEST(SwimmerBrainFood, MealCountStopsAtTheTop) {
     place_food(0, 5.0f, 0.0f);
     set_food_bit_count(1);
     swimmer_type& eater = place_swimmer(0, 0.0f, 0.0f, 20.0f);
-    eater.num_food_bits_eaten = INT32_MAX;
+    eater.num_food_bits_eaten = MAX_SWIMMER_TALLY;
     eater.brain.state = PURSUING_FOOD;
     eater.brain.chosen_food_bit = 0;
     compute_brain_behavior(0);
     EXPECT_EQ(number_of_food_bits(), 0);
-    EXPECT_EQ(eater.num_food_bits_eaten, INT32_MAX);
+    EXPECT_EQ(eater.num_food_bits_eaten, MAX_SWIMMER_TALLY);
 }
 
 TEST(SwimmerBrainFood, EatingFeedsTheEaterAndCallsOffEveryRival) {

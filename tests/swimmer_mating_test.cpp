@@ -258,16 +258,16 @@ TEST(SwimmerMating, OffspringCountsStopAtTheTop) {
     pursuer.brain.state = PURSUING_MATE;
     pursuer.brain.chosen_mate = 1;
     mate.brain.state = PURSUING_MATE;
-    pursuer.num_offspring_as_pursuer = INT32_MAX;
-    pursuer.num_offspring_as_pursued = INT32_MAX;
-    mate.num_offspring_as_pursued = INT32_MAX;
+    pursuer.num_offspring_as_pursuer = MAX_SWIMMER_TALLY;
+    pursuer.num_offspring_as_pursued = MAX_SWIMMER_TALLY;
+    mate.num_offspring_as_pursued = MAX_SWIMMER_TALLY;
     ASSERT_TRUE(close_enough_to_mate(0));
     try_to_mate(0);
     ASSERT_TRUE(ss::swimmer[2].alive);
-    EXPECT_EQ(pursuer.num_offspring_as_pursuer, INT32_MAX);
-    EXPECT_EQ(mate.num_offspring_as_pursued, INT32_MAX);
-    // The average adds the two counts of a swimbot without overflowing.
-    EXPECT_GT(get_average_num_offspring(), 1.0e9f);
+    EXPECT_EQ(pursuer.num_offspring_as_pursuer, MAX_SWIMMER_TALLY);
+    EXPECT_EQ(mate.num_offspring_as_pursued, MAX_SWIMMER_TALLY);
+    // Two tops, one top and the newborn's nothing, over three swimbots.
+    EXPECT_EQ(get_average_num_offspring(), float(MAX_SWIMMER_TALLY));
 }
 
 TEST(SwimmerMating, TheChildIsBornBetweenItsParentsOnHalfTheirEnergy) {
