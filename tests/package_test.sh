@@ -22,7 +22,12 @@ for package in libsdl2 libpng libc6 libstdc++ python3 python3-scipy parallel gnu
 done
 # No errors, and none of the hardening, desktop entry or man page tags, at any level.
 lintian --tag-display-limit 0 --display-level ">=info" "$deb" >"$WORK/lintian.txt" 2>&1 || true
-bad=$(grep -E "^E: |: (hardening-|desktop-entry-|manpage-|groff-)" "$WORK/lintian.txt" || true)
+# A sanitizer or debug build is tested but never shipped, and is built without the hardening.
+tags="hardening-|desktop-entry-|manpage-|groff-"
+if grep -qE "^TIDEMARL_SANITIZE:BOOL=ON$|^CMAKE_BUILD_TYPE:STRING=Debug$" "$BUILD/CMakeCache.txt"; then
+    tags="desktop-entry-|manpage-|groff-"
+fi
+bad=$(grep -E "^E: |: ($tags)" "$WORK/lintian.txt" || true)
 [ -z "$bad" ] || fail "lintian: $bad"
 [ "$(dpkg-parsechangelog -l "$(dirname "$0")/../packaging/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
     fail "the changelog's version is not the package's"
