@@ -70,7 +70,7 @@ ARGS=(--seeds 7-8 --criteria hyper,still --ticks 3000)
 # Every run went through the ssh login, not this machine.
 [ "$(awk -F'\t' 'NR > 1 && $2 ~ /127\.0\.0\.1/' remote/joblog | wc -l)" -eq 4 ] ||
     fail "not every run went over ssh: $(cut -f2 remote/joblog | sort | uniq -c | tr '\n' ' ')"
-diff -r -x joblog local remote >diff.txt || fail "the runs over ssh differ from the local ones: $(head -5 diff.txt)"
+diff -r -x joblog -x provenance.json local remote >diff.txt || fail "the runs over ssh differ from the local ones: $(head -5 diff.txt)"
 
 # A host file with one dead host and one live one: the dead one is left out.
 { echo "ssh -p 1 -o ConnectTimeout=2 127.0.0.1"; echo "2/$login"; } >mixed.hosts

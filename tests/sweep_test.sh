@@ -37,6 +37,12 @@ bad_cases=(
     "--seeds 1-1 --criteria long --ticks 100 --out afile"
     "--seeds 1-1 --criteria long --ticks 100 --out afile/new"
     "--seeds 1-1 --criteria long --ticks 100 --out /proc/tidemarl_sweep_new"
+    "--seeds 1-1 --criteria long --ticks 100 --grid pretty=1 --out new"
+    "--seeds 1-1 --criteria long --ticks 100 --grid founders=1x --out new"
+    "--seeds 1-1 --criteria long --ticks 100 --grid founders=100,100 --out new"
+    "--seeds 1-1 --criteria long --ticks 100 --grid founders=100 --grid founders=200 --out new"
+    "--seeds 1-1 --criteria long --ticks 100 --grid mutation_rate=0.01,2 --out new"
+    "--seeds 1-1 --criteria long --ticks 100 --slurm --jobs 2 --out new"
 )
 before=$(find held stranger -type f | sort | xargs md5sum)
 touch out.txt err.txt
@@ -94,7 +100,7 @@ for target in group sweep; do
     stamp=$(stat -c %Y.%N killed_$target/runs/long/seed_3/traits.csv)
     "$SWEEP" "${KILL_ARGS[@]}" --jobs 2 --out "killed_$target" >second.txt 2>&1 || fail "the resumed sweep failed: $(cat second.txt)"
     [ "$stamp" = "$(stat -c %Y.%N killed_$target/runs/long/seed_3/traits.csv)" ] || fail "the resumed sweep ran a finished run again"
-    diff -r -x joblog long_whole "killed_$target" >diff.txt || fail "resumed sweep differs from the whole one: $(head -5 diff.txt)"
+    diff -r -x joblog -x provenance.json long_whole "killed_$target" >diff.txt || fail "resumed sweep differs from the whole one: $(head -5 diff.txt)"
 done
 
 # A finished sweep run again runs nothing and leaves its files as they were.
@@ -118,7 +124,7 @@ head -c 200 whole/runs/short/seed_5/stats.csv >damaged/runs/short/seed_5/stats.c
 rm -r damaged/runs/long/seed_5
 touch -d "2000-01-01" damaged/runs/short/seed_3/*
 "$SWEEP" "${SWEEP_ARGS[@]}" --out damaged >damaged.txt 2>&1 || fail "a damaged sweep was not repaired: $(cat damaged.txt)"
-diff -r -x joblog whole damaged >diff.txt || fail "the repaired sweep differs from the whole one: $(head -5 diff.txt)"
+diff -r -x joblog -x provenance.json whole damaged >diff.txt || fail "the repaired sweep differs from the whole one: $(head -5 diff.txt)"
 [ "$(stat -c %Y damaged/runs/short/seed_3/traits.csv)" = "$(date -d 2000-01-01 +%s)" ] ||
     fail "repairing a sweep ran an intact run again"
 
@@ -139,7 +145,7 @@ grep -q "2 of 6 runs are missing or failed" flaky.txt || fail "the failed runs w
     fail "the summary of a sweep with failed runs does not hold exactly the others"
 rm broken
 "$SWEEP" "${SWEEP_ARGS[@]}" --sim flaky_sim --out flaky >flaky.txt 2>&1 || fail "the failed runs were not retried: $(cat flaky.txt)"
-diff -r -x joblog whole flaky >diff.txt || fail "the retried sweep differs from the whole one: $(head -5 diff.txt)"
+diff -r -x joblog -x provenance.json whole flaky >diff.txt || fail "the retried sweep differs from the whole one: $(head -5 diff.txt)"
 
 # ---- Folder names that are text to the shell, to gnuplot, to GNU parallel ----
 names=("bob's runs" 'say "hi"' 'tick `touch PWNED`' 'dollar $(touch PWNED)' 'semi; touch PWNED'
@@ -162,15 +168,23 @@ got=$(awk -F, '$1 == "long" && $2 == "length_mean" { printf "%d %.6f %.6f", $3, 
 
 # ---- The 95% interval at several seed counts, and a single seed ----
 # A stand-in for tidemarl-sim writes files of the right shape at once; seed
-# K's final length is K/1000 (squared, so the spread is not uniform). Seed 0
-# dies out and its last traits row is cut short, as older builds wrote it.
+# K's final length is K*K/1000000, plus 0.5 under "small"; --set founders=N
+# gives N births. Seed 0 dies out and its last traits row is cut short, as
+# older builds wrote it.
 cat >quick_sim <<'SIM'
 #!/bin/sh
+births=2 offset=0
 while [ $# -gt 0 ]; do
-    case $1 in --seed) seed=$2 ;; --ticks) ticks=$2 ;; --csv) csv=$2 ;; --traits) traits=$2 ;; --save) save=$2 ;; esac
+    case $1 in
+        --quiet) shift; continue ;;
+        --seed) seed=$2 ;; --ticks) ticks=$2 ;; --csv) csv=$2 ;; --traits) traits=$2 ;; --save) save=$2 ;;
+        --criterion) [ "$2" = small ] && offset=0.5 ;;
+        --set) case $2 in founders=*) births=${2#founders=} ;; esac ;;
+    esac
     shift 2
 done
-length=$(awk -v k="$seed" 'BEGIN { printf "%.9g", k * k / 1000000 }')
+[ -n "${csv:-}" ] || exit 0
+length=$(awk -v k="$seed" -v o="$offset" 'BEGIN { printf "%.9g", k * k / 1000000 + o }')
 printf 'tick,swimbot_count\n%s,%s\n' "$ticks" "$seed" >"$csv"
 printf 'tick,swimbots,mass_mean,mass_sd,hyperness_mean,hyperness_sd,length_mean,length_sd,straightness_mean,straightness_sd,color_purity_mean,color_purity_sd,parts_mean,parts_sd,red_share,orange_share,yellow_share,green_share,blue_share,violet_share\n' >"$traits"
 if [ "$seed" = 0 ]; then
@@ -179,7 +193,7 @@ else
     echo "$ticks,$seed,0.1,0,0.2,0,$length,0,0.3,0,0.4,0,5,0,1,0,0,0,0,0" >>"$traits"
 fi
 echo pond >"$save"
-echo "done: $ticks ticks run, tick $ticks; $seed swimbots, 1 food bits; 2 births, 3 deaths; criterion x"
+echo "done: $ticks ticks run, tick $ticks; $seed swimbots, 1 food bits; $births births, 3 deaths; criterion x"
 SIM
 chmod +x quick_sim
 # Seed counts and the two-sided 95% t quantile for n - 1 degrees of freedom,
@@ -202,5 +216,54 @@ done
 "$SWEEP" --seeds 0-1 --criteria big --ticks 100 --sim quick_sim --out extinct >extinct.txt 2>&1 || fail "a sweep with a dead pond failed: $(cat extinct.txt)"
 grep -q '^big,0,100,0,2,3,,' extinct/summary.csv || fail "the dead pond's summary row: $(grep '^big,0,' extinct/summary.csv)"
 grep -q '^big,length_mean,1,1e-06,' extinct/by_criterion.csv || fail "the dead pond counts in the trait means"
+
+grep -q '^big,100,1,' extinct/over_time.csv || fail "over_time.csv does not count the one pond alive of two"
+
+# ---- compare.csv: seeds 1-3 under big and small, lengths 0.5 apart ----
+# Equal spreads, so Welch's degrees of freedom are 2 (3 - 1) = 4 and the
+# interval is -+ 2.7764 standard errors; no pair overlaps, so U is 0 and the
+# exact two-sided p is 2 / C(6, 3) = 0.1.
+"$SWEEP" --seeds 1-3 --criteria big,small --ticks 100 --sim quick_sim --compare big:small --out pair >pair.txt 2>&1 ||
+    fail "the compared sweep failed: $(cat pair.txt)"
+awk -F, 'NR == FNR { if ($1 == "big") { n++; s += $9; q += $9 * $9 } next }
+    $3 == "length_mean" { m = s / n; se = sqrt(2 * (q - n * m * m) / (n - 1) / n); h = 2.7764 * se;
+        # The interval is printed beside -0.5 to 9 digits: h to about 4 of them.
+        exit !($1 == "big" && $2 == "small" && $4 == 3 && $5 == 3 && $8 == -0.5 &&
+               (($8 - $9 - h) / h) ^ 2 < 1e-6 && (($10 - $8 - h) / h) ^ 2 < 1e-6 &&
+               (($11 * se + 0.5) / 0.5) ^ 2 < 1e-12 && ($12 - 4) ^ 2 < 1e-12 && $14 == 0 && ($15 - 0.1) ^ 2 < 1e-12) }' \
+    pair/summary.csv pair/compare.csv || fail "compare.csv's length row: $(grep length_mean pair/compare.csv)"
+for bad in "big:pretty" "big:big" "big-small"; do
+    "$SWEEP" --seeds 1-3 --criteria big,small --ticks 100 --sim quick_sim --compare "$bad" --out pair >bad.txt 2>&1
+    [ $? -eq 2 ] && grep -q "^tidemarl-sweep: --compare" bad.txt || fail "--compare $bad was not refused: $(cat bad.txt)"
+done
+
+# ---- A grid: a condition per criterion and value, a column per parameter ----
+"$SWEEP" --seeds 1-2 --criteria big,small --ticks 100 --grid founders=150,200,250 --sim quick_sim \
+    --compare "big/founders=150:small/founders=250" --out grid >grid.txt 2>&1 || fail "the grid sweep failed: $(cat grid.txt)"
+[ -s "grid/runs/small/founders=250/seed_2/traits.csv" ] || fail "no run folder per condition: $(ls grid/runs/*)"
+[ "$(head -1 grid/summary.csv | cut -d, -f1-4)" = "criterion,founders,seed,ticks" ] || fail "summary.csv has no column for founders"
+# Each run got its own value: the stand-in turns it into the births.
+awk -F, 'NR > 1 && $2 != $6 { bad = 1 } END { exit bad || NR != 13 }' grid/summary.csv ||
+    fail "the runs did not get their grid values: $(cut -d, -f1-6 grid/summary.csv | tr '\n' ' ')"
+grep -q '^small,200,births,2,200,0,200,200$' grid/by_criterion.csv || fail "by_criterion.csv has no row per condition"
+grep -q '^big/founders=150,small/founders=250,births,2,2,150,250,-100,' grid/compare.csv || fail "compare.csv across a grid"
+# Six conditions: a panel each; every chart also as SVG.
+for chart in grid/plots/*.png; do
+    [ -s "${chart%.png}.svg" ] || fail "no SVG beside $chart"
+done
+[ -s grid/plots/length.png ] && [ -s grid/plots/length_final.png ] || fail "the grid's charts are missing"
+
+# ---- Provenance: the build, the command and the times; another build refused ----
+python3 - "$WORK/grid/provenance.json" "$(sha256sum <quick_sim | cut -d' ' -f1)" <<'PY' || fail "provenance.json: $(cat grid/provenance.json)"
+import json, sys
+record = json.load(open(sys.argv[1]))
+session = record["sessions"][-1]
+assert record["build"]["tidemarl_sim_sha256"] == sys.argv[2], record["build"]
+assert session["command"][-2:] == ["--out", "grid"] and "founders=150,200,250" in session["command"], session
+assert session["started"] <= session["ended"] and session["hosts"][0]["login"] == ":", session
+PY
+cp quick_sim other_sim && echo "# rebuilt" >>other_sim
+"$SWEEP" --seeds 1-2 --criteria big,small --ticks 100 --grid founders=150,200,250 --sim other_sim --out grid >other.txt 2>&1
+[ $? -eq 2 ] && grep -q "another build" other.txt || fail "runs of another build were mixed in: $(cat other.txt)"
 
 finish_checks "sweep tests"
