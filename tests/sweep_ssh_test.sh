@@ -2,7 +2,8 @@
 # tidemarl-sweep --hosts against a real ssh server: the test starts OpenSSH's
 # sshd on 127.0.0.1 on a spare port with keys made for it, sends the runs
 # through GNU parallel's ssh logins and checks that the files that come back
-# are the local sweep's. Skips (status 77) where no ssh server can run.
+# are the local sweep's, and that hosts running different builds of
+# tidemarl-sim are refused. Skips (status 77) where no ssh server can run.
 # Usage: sweep_ssh_test.sh BUILD_DIR
 set -u
 BUILD=$(cd "$1" && pwd)
@@ -11,9 +12,9 @@ SKIP=77
 . "$(dirname "$0")/support/script_checks.sh"
 WORK=$(mktemp -d /tmp/tidemarl_ssh_XXXXXX)
 chmod 700 "$WORK"
-sshd_pid=""
+sshd_pids=()
 cleanup() {
-    [ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null && wait "$sshd_pid" 2>/dev/null
+    for pid in "${sshd_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -31,34 +32,38 @@ done
 ssh-keygen -q -t ed25519 -N "" -f host_key || skip "cannot make a host key"
 ssh-keygen -q -t ed25519 -N "" -f user_key || skip "cannot make a user key"
 cp user_key.pub authorized_keys
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-# The "remote" machine finds tidemarl-sim on its PATH: the build folder's.
-cat >sshd_config <<CONFIG
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# start_sshd NAME PATH: an sshd whose sessions get PATH; sets $login to its sshlogin.
+start_sshd() {
+    local port
+    port=$(free_port)
+    cat >"$1.config" <<CONFIG
 Port $port
 ListenAddress 127.0.0.1
 HostKey $WORK/host_key
 AuthorizedKeysFile $WORK/authorized_keys
-PidFile $WORK/sshd.pid
+PidFile $WORK/$1.pid
 StrictModes no
 PasswordAuthentication no
 KbdInteractiveAuthentication no
 UsePAM no
 PermitRootLogin prohibit-password
-SetEnv PATH=$BUILD:/usr/local/bin:/usr/bin:/bin
+SetEnv PATH=$2:/usr/local/bin:/usr/bin:/bin
 LogLevel ERROR
 CONFIG
-"$SSHD" -f sshd_config -D -e 2>sshd.log &
-sshd_pid=$!
-
-login="ssh -p $port -i $WORK/user_key -o IdentitiesOnly=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=$WORK/known_hosts -o LogLevel=ERROR $(id -un)@127.0.0.1"
-up=0
-for _ in $(seq 50); do
-    # shellcheck disable=SC2086
-    if $login -o BatchMode=yes true 2>/dev/null; then up=1; break; fi
-    kill -0 "$sshd_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ "$up" -eq 1 ] || skip "sshd would not take logins here: $(tr '\n' ' ' <sshd.log)"
+    "$SSHD" -f "$1.config" -D -e 2>"$1.log" &
+    sshd_pids+=($!)
+    login="ssh -p $port -i $WORK/user_key -o IdentitiesOnly=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=$WORK/known_hosts -o LogLevel=ERROR $(id -un)@127.0.0.1"
+    for _ in $(seq 50); do
+        # shellcheck disable=SC2086
+        $login -o BatchMode=yes true 2>/dev/null && return 0
+        kill -0 "${sshd_pids[-1]}" 2>/dev/null || break
+        sleep 0.1
+    done
+    skip "sshd would not take logins here: $(tr '\n' ' ' <"$1.log")"
+}
+# The "remote" machine finds tidemarl-sim on its PATH: the build folder's.
+start_sshd same "$BUILD"
 # shellcheck disable=SC2086
 [ "$($login -o BatchMode=yes 'command -v tidemarl-sim')" = "$BUILD/tidemarl-sim" ] ||
     skip "the ssh session does not get the PATH set for it, so it cannot find tidemarl-sim"
@@ -78,5 +83,18 @@ diff -r -x joblog -x provenance.json local remote >diff.txt || fail "the runs ov
     fail "a sweep with one live host failed: $(cat mixed.txt)"
 grep -q "left out" mixed.txt || fail "the dead host was not reported"
 cmp -s local/runs/hyper/seed_7/traits.csv mixed/runs/hyper/seed_7/traits.csv || fail "the mixed-host run differs"
+
+# A host with another build (here a copy of the same program with a byte
+# more) is refused before anything runs, with the hosts named.
+same_login=$login
+mkdir other_build && cp "$BUILD/tidemarl-sim" other_build/ && printf '\0' >>other_build/tidemarl-sim
+start_sshd other "$WORK/other_build"
+{ echo "1/$same_login"; echo "1/$login"; } >two_builds.hosts
+"$SWEEP" --seeds 7-7 --criteria hyper --ticks 3000 --hosts two_builds.hosts --out two_builds >two_builds.txt 2>&1
+[ $? -eq 2 ] && grep -q "different builds" two_builds.txt || fail "hosts of two builds were not refused: $(cat two_builds.txt)"
+[ ! -e two_builds ] || fail "a sweep refused for its builds made its folder"
+# The hosts and their builds are recorded.
+grep -q "\"tidemarl_sim_sha256\": \"$(sha256sum <"$BUILD/tidemarl-sim" | cut -d' ' -f1)\"" remote/provenance.json ||
+    fail "provenance.json does not record the hosts' build"
 
 finish_checks "sweep over ssh tests"
