@@ -237,6 +237,18 @@ for bad in "big:pretty" "big:big" "big-small"; do
     [ $? -eq 2 ] && grep -q "^tidemarl-sweep: --compare" bad.txt || fail "--compare $bad was not refused: $(cat bad.txt)"
 done
 
+# The charts' y axes are in world units for length (0.5 of mate choice's
+# score is 125 of them), overlaid for two conditions and in panels for six;
+# dead ponds are marked, and only then.
+y_tics_top() {  # the largest number labelling the y axis of an SVG chart
+    python3 -c 'import re, sys; print(max(float(v) for v in re.findall(r"text-anchor=\"end\">\s*<text>\s*([-0-9.e+]+)</text>", open(sys.argv[1]).read())))' "$1"
+}
+for chart in pair/plots/length.svg pair/plots/length_final.svg; do
+    awk -v top="$(y_tics_top "$chart")" 'BEGIN { exit !(top >= 125 && top < 200) }' || fail "$chart's y axis is not in world units"
+done
+grep -q "fewer ponds alive than started" extinct/plots/length.svg || fail "the dead pond is not marked"
+! grep -q "fewer ponds alive than started" pair/plots/length.svg || fail "a sweep without dead ponds marks some"
+
 # ---- A grid: a condition per criterion and value, a column per parameter ----
 "$SWEEP" --seeds 1-2 --criteria big,small --ticks 100 --grid founders=150,200,250 --sim quick_sim \
     --compare "big/founders=150:small/founders=250" --out grid >grid.txt 2>&1 || fail "the grid sweep failed: $(cat grid.txt)"
@@ -251,7 +263,9 @@ grep -q '^big/founders=150,small/founders=250,births,2,2,150,250,-100,' grid/com
 for chart in grid/plots/*.png; do
     [ -s "${chart%.png}.svg" ] || fail "no SVG beside $chart"
 done
-[ -s grid/plots/length.png ] && [ -s grid/plots/length_final.png ] || fail "the grid's charts are missing"
+awk -v top="$(y_tics_top grid/plots/length.svg)" 'BEGIN { exit !(top >= 125 && top < 200) }' ||
+    fail "the panels' y axes are not in world units"
+[ "$(grep -c "<text>small founders=" grid/plots/length.svg)" -eq 3 ] || fail "not a panel per condition"
 
 # ---- Provenance: the build, the command and the times; another build refused ----
 python3 - "$WORK/grid/provenance.json" "$(sha256sum <quick_sim | cut -d' ' -f1)" <<'PY' || fail "provenance.json: $(cat grid/provenance.json)"

@@ -51,11 +51,11 @@ MEASURES = (["final_swimbots", "births", "deaths"] + [f"{t}_mean" for t in TRAIT
 # The charts' series: traits CSV column, chart name, factor into the units
 # the README quotes, and the y axis's label.
 SERIES = [("swimbots", "swimbots", 1, "swimbots"),
-          ("mass_mean", "mass", 1, "mass (mate choice score, 0 to 1)"),
-          ("hyperness_mean", "hyperness", 1, "hyperness (mate choice score, 0 to 1)"),
-          ("length_mean", "length", 250, "length (world units: greatest distance between two part midpoints)"),
-          ("straightness_mean", "straightness", 1, "straightness (mate choice score, 0 to 1)"),
-          ("color_purity_mean", "color_purity", 1, "colour purity (share of the dominant colour, 0 to 1)"),
+          ("mass_mean", "mass", 1, "mass (score, 0 to 1)"),
+          ("hyperness_mean", "hyperness", 1, "hyperness (score, 0 to 1)"),
+          ("length_mean", "length", 250, "length (world units)"),
+          ("straightness_mean", "straightness", 1, "straightness (score, 0 to 1)"),
+          ("color_purity_mean", "color_purity", 1, "colour purity (score, 0 to 1)"),
           ("parts_mean", "parts", 1, "parts per swimbot")]
 # Beyond this many conditions a chart gets a panel per condition.
 OVERLAID_CONDITIONS = 4
@@ -875,7 +875,8 @@ def chart_scripts(results, seeds_count):
             charts.append((name, 1000, 600, body))
         else:
             # Small multiples: a panel per condition, all on one y scale.
-            values = [v for _, r in drawn for line in r["series"]
+            scale = SERIES[k][2]
+            values = [v * scale for _, r in drawn for line in r["series"]
                       for v in (line[3 + 5 * k], line[5 + 5 * k], line[6 + 5 * k]) if v is not None]
             if not values:
                 continue
