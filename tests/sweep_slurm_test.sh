@@ -83,7 +83,7 @@ for _ in $(seq 150); do
 done
 [ "$up" -eq 1 ] || skip "the cluster would not come up: $(tail -3 slurmctld.log slurmd.log 2>/dev/null | tr '\n' ' ')"
 
-ARGS=(--seeds 11-13 --criteria long,short --ticks 3000)
+ARGS=(--seeds 11-13 --criteria long,neutral --ticks 3000 --grid founders=150,200)
 "$SWEEP" "${ARGS[@]}" --jobs 4 --out here >here.txt 2>&1 || fail "the sweep through GNU parallel failed: $(cat here.txt)"
 
 # Submitted, then summed up by --collect once the array has finished.
@@ -97,13 +97,13 @@ for _ in $(seq 600); do
 done
 [ -z "$(squeue -h -j "$job" 2>/dev/null)" ] || fail "the job array did not finish: $(squeue -j "$job")"
 "$SWEEP" "${ARGS[@]}" --collect --out "cluster's runs" >collect.txt 2>&1 || fail "collecting failed: $(cat collect.txt)"
-[ "$(ls "cluster's runs/slurm/" | grep -c '^task_1_[0-9]*\.out$')" -eq 6 ] || fail "not one task per run"
+[ "$(ls "cluster's runs/slurm/" | grep -c '^task_1_[0-9]*\.out$')" -eq 12 ] || fail "not one task per run"
 diff -r -x joblog -x provenance.json -x slurm here "cluster's runs" >diff.txt ||
     fail "the Slurm sweep differs from GNU parallel's: $(head -5 diff.txt)"
 grep -q '"runner": "slurm"' "cluster's runs/provenance.json" || fail "the provenance does not name Slurm"
 
 # A run whose files are gone: the next submission, waited for, runs only it.
-rm "cluster's runs/runs/short/seed_12/traits.csv"
+rm "cluster's runs/runs/neutral/founders=150/seed_12/traits.csv"
 "$SWEEP" "${ARGS[@]}" --slurm --wait --out "cluster's runs" >again.txt 2>&1 || fail "resubmitting failed: $(cat again.txt)"
 [ "$(wc -l <"cluster's runs/slurm/runs_2.tsv")" -eq 1 ] || fail "the second submission was not just the missing run"
 diff -r -x joblog -x provenance.json -x slurm here "cluster's runs" >diff.txt ||

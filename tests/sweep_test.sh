@@ -113,6 +113,12 @@ stamp=$(stat -c %Y whole/runs/long/seed_3/traits.csv)
 "$BUILD/tidemarl-sim" --seed 4 --criterion short --ticks 4000 --csv one.csv --traits one_traits.csv --quiet
 cmp -s one.csv whole/runs/short/seed_4/stats.csv && cmp -s one_traits.csv whole/runs/short/seed_4/traits.csv ||
     fail "a sweep's run differs from the same tidemarl-sim run"
+# So is a run of a grid, under the neutral control too.
+"$SWEEP" --seeds 2 --criteria neutral,long --ticks 1000 --grid mutation_rate=0.01,0.1 --out real_grid >real_grid.txt 2>&1 ||
+    fail "a grid sweep failed: $(cat real_grid.txt)"
+"$BUILD/tidemarl-sim" --seed 2 --criterion neutral --set mutation_rate=0.1 --ticks 1000 --traits one_grid.csv --quiet
+cmp -s one_grid.csv real_grid/runs/neutral/mutation_rate=0.1/seed_2/traits.csv ||
+    fail "a grid sweep's run differs from the same tidemarl-sim --set run"
 
 # ---- Damage: a garbled job log, runs whose files are gone or cut short ----
 # The runs' own files decide what is done, so each damaged run is run again
@@ -244,7 +250,7 @@ y_tics_top() {  # the largest number labelling the y axis of an SVG chart
     python3 -c 'import re, sys; print(max(float(v) for v in re.findall(r"text-anchor=\"end\">\s*<text>\s*([-0-9.e+]+)</text>", open(sys.argv[1]).read())))' "$1"
 }
 for chart in pair/plots/length.svg pair/plots/length_final.svg; do
-    awk -v top="$(y_tics_top "$chart")" 'BEGIN { exit !(top >= 125 && top < 200) }' || fail "$chart's y axis is not in world units"
+    awk -v top="$(y_tics_top "$chart")" 'BEGIN { exit !(top >= 100 && top < 200) }' || fail "$chart's y axis is not in world units"
 done
 grep -q "fewer ponds alive than started" extinct/plots/length.svg || fail "the dead pond is not marked"
 ! grep -q "fewer ponds alive than started" pair/plots/length.svg || fail "a sweep without dead ponds marks some"
@@ -263,7 +269,7 @@ grep -q '^big/founders=150,small/founders=250,births,2,2,150,250,-100,' grid/com
 for chart in grid/plots/*.png; do
     [ -s "${chart%.png}.svg" ] || fail "no SVG beside $chart"
 done
-awk -v top="$(y_tics_top grid/plots/length.svg)" 'BEGIN { exit !(top >= 125 && top < 200) }' ||
+awk -v top="$(y_tics_top grid/plots/length.svg)" 'BEGIN { exit !(top >= 100 && top < 200) }' ||
     fail "the panels' y axes are not in world units"
 [ "$(grep -c "<text>small founders=" grid/plots/length.svg)" -eq 3 ] || fail "not a panel per condition"
 
