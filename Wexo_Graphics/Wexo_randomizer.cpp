@@ -52,6 +52,10 @@ void Wexo_get_random_location_in_disk(double center_x, double center_y, double r
     *y_out = center_y + d * static_cast<double>(cosine);
 }
 
+uint32_t Wexo_random_stream_state() { return state; }
+
+void Wexo_set_random_stream_state(uint32_t place) { state = place; }
+
 void Wexo_restart_random_stream() {
     state = INITIAL_STATE;
 }

@@ -16,6 +16,11 @@ int Wexo_chance(double p);
 void Wexo_get_random_location_in_disk(double center_x, double center_y, double radius,
                                       double* x_out, double* y_out);
 
+// The stream's place, and putting it back there: a pond continued from a
+// file draws the values it would have drawn.
+uint32_t Wexo_random_stream_state();
+void Wexo_set_random_stream_state(uint32_t place);
+
 // Puts the stream back to its initial state, as at program start. For tests
 // and the command-line tool, which start several runs in one process; the
 // program itself never calls it.

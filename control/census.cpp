@@ -20,6 +20,12 @@ void start_population_census()
     }
 }
 
+void continue_population_census(const population_census_type* counts)
+{
+    start_population_census();
+    census = *counts;
+}
+
 void update_population_census()
 {
     for (int s = 0; s < MAX_SWIMMERS; s++) {

@@ -16,3 +16,6 @@ void start_population_census();
 // Call once after each tick.
 void update_population_census();
 population_census_type population_census();
+// Goes on counting from earlier counts (a run resumed from its checkpoint),
+// taking the living slots as they are now.
+void continue_population_census(const population_census_type* counts);

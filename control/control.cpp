@@ -28,6 +28,7 @@
 #include "observation/microscope.h"
 #include "observation/stats.h"
 #include "persistence/save_load.h"
+#include "research/checkpoint.h"
 #include "swimbots/swimmers.h"
 
 namespace control_state {
@@ -195,6 +196,8 @@ void initialize(window_type* window)
 
 void initialize_with_options(window_type* window, const control_options_type* options)
 {
+    // Every pond saved keeps its exact-continuation record beside it.
+    register_checkpoint_record();
     use_recovery_file = options->use_recovery_file;
     recovery_file_refused = false;
     set_pacing_enabled(options->pace_frames);

@@ -414,3 +414,7 @@ void set_food_bit_count(int count) {
 const food_type* food_record() {
     return &food;
 }
+
+void set_food_clock(int32_t clock) {
+    food.clock = clock;
+}

@@ -62,3 +62,5 @@ void set_food_bit_count(int count);
 
 // Read-only view of the whole record, for drawing and inspection.
 const food_type* food_record();
+// The budding clock, which a pool file does not keep, set for a continued pond.
+void set_food_clock(int32_t clock);

@@ -219,6 +219,16 @@ void initialize_microscope() {
 
 void initialize_microscope_timer() { microscope.timer = 0; }
 
+void get_microscope_tracking(uint32_t* search_clock, swimmer_group_type* tracked) {
+    *search_clock = most_fit_clock;
+    *tracked = group;
+}
+
+void set_microscope_tracking(uint32_t search_clock, const swimmer_group_type* tracked) {
+    most_fit_clock = search_clock;
+    group = *tracked;
+}
+
 void compute_microscope() {
     compute_autotracking();
     if (microscope.timer >= MICROSCOPE_AWAKE_TICKS) return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Wexo_Graphics/Wexo_types.h"
+#include "swimbots/swimmer_record.h"
 
 enum MicroscopeAutotrackingStyle : int8_t {
     MicroscopeAutotrackingStyleNull = -1,
@@ -81,3 +82,7 @@ void get_microscope_view(rectangle_type* view);
 
 void get_microscope_data_for_saving_file(microscope_type* out);
 void set_microscope_data(const microscope_type* in);
+// What the pool file does not keep of the view's tracking: the clock of its
+// next search and the group it follows.
+void get_microscope_tracking(uint32_t* search_clock, swimmer_group_type* tracked);
+void set_microscope_tracking(uint32_t search_clock, const swimmer_group_type* tracked);

@@ -128,6 +128,10 @@ void get_stats_data_for_saving_file(statistics_type* out) {
     std::memcpy(out->total_energy, statistics.total_energy, sizeof(statistics.total_energy));
 }
 
+void set_statistics_time(uint32_t tick) {
+    statistics.time = tick;
+}
+
 void set_stats_data(const statistics_type* in) {
     statistics.mate_preference_status = in->mate_preference_status;
     // An out-of-range counter from a damaged file restarts the series

@@ -72,3 +72,6 @@ bool get_latest_statistics_sample(statistics_sample_type* out);
 
 void get_stats_data_for_saving_file(statistics_type* out);
 void set_stats_data(const statistics_type* in);
+// The newest sample's tick, which a load leaves to the next sample; set for a
+// pond that goes on exactly.
+void set_statistics_time(uint32_t tick);

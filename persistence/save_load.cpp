@@ -344,6 +344,18 @@ size_t last_read_size = 0;
 uint8_t save_bytes[MAX_POOL_FILE_BYTES];
 char damage[160];
 
+}  // namespace
+
+void encode_pool_file_swimmer(int slot, uint8_t* out) {
+    swimmer_type record{};
+    get_swimmer_data_for_saving_file(slot, &record);
+    encode_swimmer(out, record);
+}
+
+void decode_pool_file_swimmer(const uint8_t* in, swimmer_type* out) { decode_swimmer(in, out); }
+
+namespace {
+
 FileLoadingStatus damaged(const char* what) {
     std::snprintf(damage, sizeof damage, "%s", what);
     return FileLoadingStatusDamaged;

@@ -65,6 +65,13 @@ const uint8_t* last_read_pool_file_bytes(size_t* size);
 // Versions this program's ancestors wrote: 1 up to the current one.
 bool is_earlier_pool_file_version(int32_t version);
 
+// One slot's swimbot record as a pool file writes it (POOL_FILE_SWIMMER_BYTES)
+// and as it reads it back, for a record that keeps the slots the file leaves
+// out; the read does not check it (check_swimmer_record does).
+struct swimmer_type;
+void encode_pool_file_swimmer(int slot, uint8_t* out);
+void decode_pool_file_swimmer(const uint8_t* in, swimmer_type* out);
+
 // Loads a file's bytes from memory, with the same checks.
 FileLoadingStatus load_pool_file_from_buffer(uint32_t* time, const uint8_t* data, size_t size);
 

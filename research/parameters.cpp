@@ -210,6 +210,15 @@ bool apply_parameter_file(parameters_type* set, const char* name, uint32_t* give
     return ok;
 }
 
+bool parameters_are_valid(const parameters_type* set)
+{
+    for (int k = 0; k < NUM_PARAMETERS; k++) {
+        const double value = get_value(set, k);
+        if (!(value >= table[k].low && value <= table[k].high)) return false;
+    }
+    return true;
+}
+
 void copy_given_parameters(parameters_type* to, const parameters_type* from, uint32_t mask)
 {
     for (int k = 0; k < NUM_PARAMETERS; k++) {

@@ -32,6 +32,8 @@ bool apply_parameter_assignment(parameters_type* set, const char* assignment, ui
                                 size_t error_size);
 // Applies every NAME=VALUE line of a file (blank lines and # comments allowed).
 bool apply_parameter_file(parameters_type* set, const char* name, uint32_t* given, char* error, size_t error_size);
+// True when every value lies in its name's range (a set read from a file).
+bool parameters_are_valid(const parameters_type* set);
 // Copies the values whose bits are in mask from one set to another.
 void copy_given_parameters(parameters_type* to, const parameters_type* from, uint32_t mask);
 

@@ -20,6 +20,16 @@ void print_parameters_line(std::FILE* out)
     std::fprintf(out, "parameters: %s\n", text);
 }
 
+void describe_run_command(const sim_options_type* o, int seed, char* out, size_t size)
+{
+    char parameters[512];
+    format_parameters(&o->parameters, " ", parameters, sizeof parameters);
+    std::snprintf(out, size, "seed=%d start=%d criterion=%s given=%u %s sample_every=%u load=%s csv=%s traits=%s", seed,
+                  static_cast<int>(o->start), o->neutral ? NEUTRAL_CRITERION_NAME : criterion_name(o->criterion),
+                  o->parameters_given, parameters, o->sample_every, o->load_file ? o->load_file : "-",
+                  o->csv_file ? o->csv_file : "-", o->traits_file ? o->traits_file : "-");
+}
+
 bool write_parameters_beside(const char* output, int seed)
 {
     char name[4096];

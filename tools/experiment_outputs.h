@@ -10,6 +10,11 @@ const char* pond_criterion_name();
 // "parameters: NAME=VALUE ..." for the parameters in force, on its own line.
 void print_parameters_line(std::FILE* out);
 
+struct sim_options_type;
+// What a run's outputs depend on, besides its length, in one line: a resumed
+// run must be given the same.
+void describe_run_command(const sim_options_type* options, int seed, char* out, size_t size);
+
 // Writes OUTPUT.params: a comment naming the seed and criterion, then a
 // NAME=VALUE line per parameter in force, so it can be given to --config.
 // False, with a message, when it cannot be written.

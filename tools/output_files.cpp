@@ -179,6 +179,23 @@ bool open_row_file(row_file_type* file, const char* name) {
     return true;
 }
 
+bool reopen_row_file(row_file_type* file, const char* name, off_t length) {
+    file->name = name;
+    file->length = length;
+    file->error = 0;
+    file->fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    struct stat info;
+    if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || info.st_size < length || ::ftruncate(file->fd, length) != 0 ||
+        ::lseek(file->fd, length, SEEK_SET) != length) {
+        std::fprintf(stderr, "tidemarl-sim: cannot go on writing '%s' from the checkpoint: it is missing, cannot "
+                             "be written or is shorter than it was\n", name);
+        if (file->fd >= 0) ::close(file->fd);
+        file->fd = -1;
+        return false;
+    }
+    return true;
+}
+
 bool write_row(row_file_type* file, const char* row, size_t length) {
     if (file->error != 0) {
         return false;

@@ -19,6 +19,9 @@ struct row_file_type {
 
 // Creates (or truncates) the file; false, with a message, when it cannot.
 bool open_row_file(row_file_type* file, const char* name);
+// Opens a file the run wrote before, cut back to its first length bytes, to
+// append to; false, with a message, when it cannot or is shorter than that.
+bool reopen_row_file(row_file_type* file, const char* name, off_t length);
 // Appends one row; false once a write has failed.
 bool write_row(row_file_type* file, const char* row, size_t length);
 // Closes the file; false when the file had a failed write or the close fails.

@@ -23,6 +23,7 @@
 #include "persistence/save_load.h"
 #include "swimbots/swimmers.h"
 #include "research/parameters.h"
+#include "research/run_progress.h"
 #include "tools/describe_output.h"
 #include "tools/experiment_outputs.h"
 #include "tools/font_sheet.h"
@@ -307,7 +308,32 @@ int run(const sim_options_type* options)
         std::fprintf(stderr, "tidemarl-sim: seed %d (chosen from the clock)\n", seed);
     }
 
-    if (options->load_file) {
+    // With checkpoints, a --save file that holds one of this same command is
+    // where the run goes on from.
+    static run_progress_type progress;
+    bool resumed = false;
+    if (options->checkpoint_every) {
+        register_run_progress_record();
+        describe_run_command(options, seed, progress.command, sizeof progress.command);
+        if (access(options->save_file, F_OK) == 0) {
+            static run_progress_type found;
+            const FileLoadingStatus status = load_pond_from_file(options->save_file);
+            if (status != FileLoadingStatusOK || !loaded_run_progress(&found) ||
+                std::strcmp(found.command, progress.command) != 0) {
+                std::fprintf(stderr, "tidemarl-sim: '%s' holds no checkpoint of this run (%s); remove it or save "
+                             "elsewhere\n", options->save_file,
+                             status != FileLoadingStatusOK ? status_reason(status) : "it is another run's, or none");
+                terminate();
+                return EXIT_BAD_ARGUMENTS;
+            }
+            progress = found;
+            resumed = true;
+        }
+    }
+
+    if (resumed) {
+        // The pond, its parameters and its criterion came with the checkpoint.
+    } else if (options->load_file) {
         const FileLoadingStatus status = load_pond_from_file(options->load_file);
         if (status != FileLoadingStatusOK) {
             std::fprintf(stderr, "tidemarl-sim: cannot load '%s': %s (try --info)\n", options->load_file,
@@ -321,19 +347,21 @@ int run(const sim_options_type* options)
     } else if (options->start != SWIMMER_INITIALIZATION_RANDOM) {
         start_fresh_pond(options->start);
     }
-    if (options->stress) {
-        fill_pond_for_stress(options->stress);
-    }
-    if (options->criterion != NO_ATTRACTION) {
-        set_attraction_criterion(options->criterion);
-    }
-    // Parameters named on the command line outrank those a loaded pond brought.
-    parameters_type in_force;
-    get_parameters_in_force(&in_force);
-    copy_given_parameters(&in_force, &options->parameters, options->parameters_given);
-    set_parameters_in_force(&in_force);
-    if (options->neutral) {
-        set_neutral_mate_choice(true, true);
+    if (!resumed) {
+        if (options->stress) {
+            fill_pond_for_stress(options->stress);
+        }
+        if (options->criterion != NO_ATTRACTION) {
+            set_attraction_criterion(options->criterion);
+        }
+        // Parameters named on the command line outrank those a loaded pond brought.
+        parameters_type in_force;
+        get_parameters_in_force(&in_force);
+        copy_given_parameters(&in_force, &options->parameters, options->parameters_given);
+        set_parameters_in_force(&in_force);
+        if (options->neutral) {
+            set_neutral_mate_choice(true, true);
+        }
     }
     if (!options->quiet) {
         print_parameters_line(stdout);
@@ -351,14 +379,16 @@ int run(const sim_options_type* options)
     row_file_type* csv = nullptr;
     row_file_type* traits = nullptr;
     if (options->csv_file) {
-        if (!start_row_file(&csv_file, options->csv_file, write_csv_header)) {
+        if (resumed ? !reopen_row_file(&csv_file, options->csv_file, static_cast<off_t>(progress.csv_bytes))
+                    : !start_row_file(&csv_file, options->csv_file, write_csv_header)) {
             terminate();
             return EXIT_FILE_FAILED;
         }
         csv = &csv_file;
     }
     if (options->traits_file) {
-        if (!start_row_file(&traits_file, options->traits_file, write_traits_header)) {
+        if (resumed ? !reopen_row_file(&traits_file, options->traits_file, static_cast<off_t>(progress.traits_bytes))
+                    : !start_row_file(&traits_file, options->traits_file, write_traits_header)) {
             if (csv) {
                 close_row_file(csv);
             }
@@ -378,16 +408,33 @@ int run(const sim_options_type* options)
         return EXIT_FILE_FAILED;
     }
 
-    const bool progress = !options->quiet && isatty(STDERR_FILENO);
+    const bool show_bar = !options->quiet && isatty(STDERR_FILENO);
     const uint32_t progress_step = options->ticks >= 200 ? options->ticks / 200 : 1;
     bool ok = true;
     uint32_t frame_number = 0;
     start_population_census();
 
     bool died_out = false;
+    uint32_t ticks_run = 0;
+    if (resumed) {
+        const population_census_type counts = {progress.births, progress.deaths};
+        continue_population_census(&counts);
+        died_out = progress.died_out;
+        ticks_run = progress.ticks_run;
+    }
+    // The next saves keep how far the run has come.
+    auto note_progress = [&]() {
+        const population_census_type counts = population_census();
+        progress.ticks_run = ticks_run;
+        progress.births = counts.births;
+        progress.deaths = counts.deaths;
+        progress.csv_bytes = csv ? static_cast<uint64_t>(csv->length) : 0;
+        progress.traits_bytes = traits ? static_cast<uint64_t>(traits->length) : 0;
+        progress.died_out = died_out;
+        keep_run_progress(&progress);
+    };
     int swimbots_before = get_swimmer_count();
     const auto started = std::chrono::steady_clock::now();
-    uint32_t ticks_run = 0;
     while (ticks_run < options->ticks && stop_signal == 0) {
         compute();
         update_population_census();
@@ -411,7 +458,7 @@ int run(const sim_options_type* options)
         if (!died_out && swimbots_before > 0 && get_swimmer_count() == 0) {
             died_out = true;
             if (!options->quiet) {
-                if (progress) {
+                if (show_bar) {
                     std::fputs("\r\033[K", stderr);
                 }
                 std::printf("tick %u: the last swimbot died; the pond is empty\n", control_time());
@@ -419,7 +466,7 @@ int run(const sim_options_type* options)
         }
         swimbots_before = get_swimmer_count();
         if (options->report_every && !options->quiet && ticks_run % options->report_every == 0) {
-            if (progress) {
+            if (show_bar) {
                 std::fputs("\r\033[K", stderr);
             }
             print_report_line();
@@ -436,12 +483,21 @@ int run(const sim_options_type* options)
                 break;
             }
         }
-        if (progress && (ticks_run % progress_step == 0 || ticks_run == options->ticks)) {
+        if (options->checkpoint_every && ticks_run % options->checkpoint_every == 0 && ticks_run < options->ticks) {
+            note_progress();
+            if (!save_pond_to_file(options->save_file)) {
+                std::fprintf(stderr, "tidemarl-sim: could not save the checkpoint '%s' at tick %u: %s; the run ends here\n",
+                             options->save_file, control_time(), pool_file_save_failure());
+                ok = false;
+                break;
+            }
+        }
+        if (show_bar && (ticks_run % progress_step == 0 || ticks_run == options->ticks)) {
             show_progress(ticks_run, options->ticks);
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (progress) {
+    if (show_bar) {
         std::fputs("\r\033[K", stderr);
     }
 
@@ -471,6 +527,9 @@ int run(const sim_options_type* options)
         ok = false;
     }
     // The pond is saved even after a failed write, so the run is not lost.
+    if (options->checkpoint_every) {
+        note_progress();
+    }
     if (options->save_file && !save_pond_to_file(options->save_file)) {
         std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s': %s\n", options->save_file,
                      pool_file_save_failure());
