@@ -155,6 +155,11 @@ TEST_F(Companion, NothingToKeepWritesNoCompanionAndRemovesAStaleOne) {
     ASSERT_TRUE(save_pond_with_companion(control_time(), pool.c_str()));
     ASSERT_TRUE(fs::exists(pool + ".sqlite"));
     capture_anything = false;
+    // The pond's own exact-continuation record keeps something at every save;
+    // here it too has nothing (the next start registers it again).
+    companion_register_record(
+        "checkpoint", [](uint8_t*, size_t) -> size_t { return 0; }, [](const uint8_t*, size_t) { return true; },
+        [] {});
     run(5);
     ASSERT_TRUE(save_pond_with_companion(control_time(), pool.c_str()));
     EXPECT_FALSE(fs::exists(pool + ".sqlite"));
