@@ -56,6 +56,15 @@ cmp -s plain.txt resumed.txt || fail "the resumed run's summary differs: $(cat r
 "$SIM" "${run[@]}" --checkpoint-every 2000 | tail -1 >again.txt
 cmp -s plain.csv stats.csv && cmp -s plain.tdm final.tdm && cmp -s plain.txt again.txt || fail "a finished run started again changed its outputs"
 
+# A crash after the CSV went on past the last checkpoint: the rows after it
+# are cut off, even when the run now ends sooner than they reach.
+short=(--seed 4 --csv short.csv --save short.tdm --checkpoint-every 2000 --quiet)
+"$SIM" "${short[@]}" --ticks 4000 && cp short.tdm at4000.tdm && cp short.tdm.sqlite at4000.tdm.sqlite &&
+    "$SIM" "${short[@]}" --ticks 8000 && cp at4000.tdm short.tdm && cp at4000.tdm.sqlite short.tdm.sqlite &&
+    "$SIM" "${short[@]}" --ticks 6000 || fail "the runs from one checkpoint failed"
+"$SIM" --seed 4 --csv plain6000.csv --quiet --ticks 6000
+cmp -s plain6000.csv short.csv || fail "rows past the checkpoint were kept: $(tail -1 short.csv)"
+
 # A checkpoint of another run is not taken over; --checkpoint-every needs --save.
 "$SIM" --seed 10 --set founders=150 --ticks 20000 --csv stats.csv --traits traits.csv --save final.tdm \
     --checkpoint-every 2000 --quiet 2>err.txt
