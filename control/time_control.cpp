@@ -15,10 +15,7 @@ namespace {
 constexpr int TICKS_PER_FRAME[] = {0, 1, 2, 4, 8, 16, 32};
 // The fastest speed leaves this much of a frame for surprises.
 constexpr uint32_t FAST_FRAME_MARGIN_MILLISECONDS = 4;
-// Even a clock that stands still ends a fast frame.
-constexpr int MAX_TICKS_PER_FRAME = 4096;
 constexpr uint32_t RATE_WINDOW_MILLISECONDS = 1000;
-constexpr int CURSOR_DAB_STEPS = 7;
 
 bool paused = false;
 pond_speed_type speed = POND_SPEED_NORMAL;

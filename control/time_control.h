@@ -21,6 +21,8 @@ enum pond_speed_type : int8_t {
 
 // While fast, a frame comes at least this often and input is seen as often.
 constexpr uint32_t FASTEST_FRAME_MILLISECONDS = 40;
+// Even a clock that stands still ends a fast frame after this many ticks.
+constexpr int MAX_TICKS_PER_FRAME = 4096;
 // While paused and nothing moves, the host waits this long for input before
 // drawing again (the sparkles still drift, slowly).
 constexpr uint32_t PAUSED_IDLE_MILLISECONDS = 250;

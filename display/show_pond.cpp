@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int NUM_SPARKLES = 50;
-constexpr int CURSOR_DAB_STEPS = 7;
 constexpr int BLACK = 0;
 constexpr int WHITE = 1;
 constexpr int FRAME_GRAY = 20;

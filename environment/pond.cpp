@@ -48,7 +48,7 @@ void initialize_pond() {
     pond.cursor_dab = {};
     pond.cursor_dab.in = 1;
     pond.cursor_dab.position = {0.0f, 0.0f};
-    pond.cursor_dab.clock = 7;  // no ring at start
+    pond.cursor_dab.clock = CURSOR_DAB_STEPS;  // no ring at start
 
     pond_obstacle_type* wall = &pond.obstacle;
     *wall = {};

@@ -11,8 +11,9 @@ constexpr float POND_ENERGY_BUDGET = 70000.0f;
 struct cursor_dab_type {
     uint8_t in;                 // true: the ring contracts (something was grabbed)
     vector_2D_type position;
-    uint16_t clock;             // ticks since the touch; the ring shows while below 7
+    uint16_t clock;             // ticks since the touch; the ring shows while below CURSOR_DAB_STEPS
 };
+constexpr int CURSOR_DAB_STEPS = 7;
 
 struct pond_obstacle_type {
     vector_2D_type end1;

@@ -1318,6 +1318,40 @@ TEST_F(ControlTest, FastestSpeedFillsAFrameAndReportsItsRate)
     set_pacing_clock(nullptr);
 }
 
+uint32_t read_frozen_clock(void*) { return 5000; }
+void frozen_sleep(uint32_t, void*) {}
+
+// While paused, a frame is drawn as long as the view glides (up and down
+// too) or the touch ring spreads; a clock that stands still neither runs a
+// paused pond nor holds the fastest speed in one frame for good.
+TEST_F(ControlTest, PausedFramesLastWhileTheViewGlidesOrTheRingSpreads)
+{
+    start();
+    press_key(KEY_SPACE);
+    for (void (*press)() : {press_up_arrow_key, press_down_arrow_key}) {
+        hold_view_still({0.0f, 0.0f}, 2000.0f);
+        EXPECT_EQ(turns(1), PAUSED_IDLE_MILLISECONDS);
+        press();
+        EXPECT_EQ(turns(1), 0u) << "a vertical glide";
+    }
+    hold_view_still({0.0f, 0.0f}, 2000.0f);
+    touch_pond_water(400, 300, false);
+    for (int step = 1; step < CURSOR_DAB_STEPS; step++) EXPECT_EQ(turns(1), 0u) << "ring step " << step;
+    EXPECT_EQ(turns(1), PAUSED_IDLE_MILLISECONDS) << "the ring has gone";
+
+    const pacing_clock_type frozen = {read_frozen_clock, frozen_sleep, nullptr};
+    set_pacing_clock(&frozen);
+    const uint32_t tick = control_time();
+    EXPECT_EQ(turns(3), PAUSED_IDLE_MILLISECONDS);
+    EXPECT_EQ(control_time(), tick);
+    press_key(KEY_SPACE);
+    for (int i = 0; i < 7; i++) press_key(KEY_PERIOD);
+    ASSERT_EQ(pond_speed(), POND_SPEED_MAX);
+    EXPECT_EQ(turns(1), 0u);
+    EXPECT_EQ(control_time() - tick, uint32_t(MAX_TICKS_PER_FRAME));
+    set_pacing_clock(nullptr);
+}
+
 // A mini-drama that cannot be found now is named on the message screen.
 TEST_F(ControlTest, TheMessageSaysWhatWasLookedFor)
 {

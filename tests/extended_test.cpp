@@ -113,4 +113,73 @@ TEST(Extended, TiesCancellationAndZeros)
     }
 }
 
+// Full 64-bit significands, not only a float's 24 bits, so that sums and
+// differences drop bits below the guard: the rounding, the borrow and the
+// sticky rest are all seen, at every distance between the two exponents.
+Wexo_extended_type some_extended(std::mt19937_64& random, int32_t low, int32_t high)
+{
+    const uint64_t significand = random() | (uint64_t(1) << 63);
+    const int32_t exponent = low + static_cast<int32_t>(random() % static_cast<uint64_t>(high - low + 1));
+    return {significand, exponent, random() % 2 == 0};
+}
+
+TEST(Extended, FullSignificandsRoundAsTheLongDoubleDoes)
+{
+    if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "no 80-bit long double here to compare with";
+    // Ties at the 64th bit decided by a bit far below the guard bits: the
+    // sum rounds up, and the difference, one borrow below the tie, down.
+    const uint64_t top = uint64_t(1) << 63;
+    const Wexo_extended_type one = {top, -63, false};
+    const Wexo_extended_type pairs[][2] = {
+        {one, {top | 1, -127, false}},  // 1 + 2^-64 + 2^-127
+        {one, {top | 1, -128, true}},   // 1 - 2^-65 - 2^-128
+        {{top | 2, -63, true}, {top | 1, -127, true}},
+        {{top | 3, -63, false}, {top | 1, -128, true}},
+    };
+    for (const auto& pair : pairs) {
+        EXPECT_EQ(as_long_double(Wexo_extended_add(pair[0], pair[1])), as_long_double(pair[0]) + as_long_double(pair[1]))
+            << std::hexfloat << as_long_double(pair[0]) << " + " << as_long_double(pair[1]);
+    }
+    std::mt19937_64 random(17);
+    for (int i = 0; i < 200000; i++) {
+        const Wexo_extended_type a = some_extended(random, -200, -60);
+        Wexo_extended_type b = some_extended(random, -200, -60);
+        if (i % 4 == 0) b.significand = a.significand ^ (random() & 0xFF);  // near cancellation
+        if (i % 4 == 1) b.significand = uint64_t(1) << 63;                   // a lone bit, a tie below
+        const long double sum = as_long_double(a) + as_long_double(b);
+        ASSERT_EQ(as_long_double(Wexo_extended_add(a, b)), sum)
+            << std::hexfloat << as_long_double(a) << " + " << as_long_double(b);
+        const long double product = as_long_double(a) * as_long_double(b);
+        ASSERT_EQ(as_long_double(Wexo_extended_multiply(a, b)), product)
+            << std::hexfloat << as_long_double(a) << " * " << as_long_double(b);
+    }
+}
+
+TEST(Extended, SmallestFloatsRoundAsTheHardwareDoes)
+{
+    if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "no 80-bit long double here to compare with";
+    // Halfway cases below the smallest normal float, in units of 2^-150 (half
+    // the smallest float): ties go to the even neighbour, anything above up.
+    const uint64_t top = uint64_t(1) << 63;
+    const Wexo_extended_type ties[] = {
+        {top, -150 - 63, false},              // 2^-150: a tie between 0 and the smallest float
+        {top | 1, -150 - 63, false},          // just above it
+        {top | (top >> 1), -150 - 63, true},  // 1.5 * 2^-150
+        {top | (top >> 1), -149 - 63, false}, // 3 * 2^-150: a tie up to 2^-148
+        {top, -151 - 63, false},              // a quarter of the smallest float
+        {top | (top >> 1), -127 - 63, false}, // a tie among subnormals near the normal range
+        {~uint64_t(0), -127 - 63, false},     // rounds up into the smallest normal
+    };
+    for (const Wexo_extended_type& x : ties) {
+        EXPECT_EQ(bits_of(Wexo_extended_to_float(x)), bits_of(static_cast<float>(as_long_double(x))))
+            << std::hexfloat << as_long_double(x);
+    }
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 100000; i++) {
+        const Wexo_extended_type x = some_extended(random, -160 - 63, -120 - 63);
+        ASSERT_EQ(bits_of(Wexo_extended_to_float(x)), bits_of(static_cast<float>(as_long_double(x))))
+            << std::hexfloat << as_long_double(x);
+    }
+}
+
 }  // namespace

@@ -463,6 +463,37 @@ TEST_F(FoodMouseTest, BitLetGoBeyondTheEdgesDropsAtTheEdge) {
     EXPECT_EQ(food_bit_position(0).y, -4000.0f);
 }
 
+// The search's grid follows a bit that is dragged and one that is let go
+// beyond the edges: each time the nearer bit sits in a cell the search
+// reaches only if the grid knows where the bit went.
+TEST_F(FoodMouseTest, SearchFindsTheBitWhereItWasDraggedAndWhereItDropped) {
+    const vector_2D_type m = food_point(400, 400);
+    const vector_2D_type target = food_point(100, 700);
+    const vector_2D_type searcher = {target.x + 2.0f, target.y};
+    lay_food({{m.x, m.y}, {target.x + 12.0f, target.y}});
+    vector_2D_type found;
+    ASSERT_EQ(nearest_non_obscured_food_bit(&searcher, &found), 1);  // builds the grid
+    ASSERT_TRUE(grab_food(400, 400));
+    ASSERT_EQ(move_grabbed_food(100, 700), 1);
+    EXPECT_EQ(nearest_non_obscured_food_bit(&searcher, &found), 0) << "the dragged bit";
+    EXPECT_EQ(found.x, target.x);
+
+    // Held in the grid's margin beyond the pond's corner, then let go there.
+    food_bit_type other = food_record()->bit[1];
+    other.position = {-3994.0f, -3999.0f};
+    set_food_data(1, &other);
+    zoom_to(9000.0f);
+    ASSERT_EQ(move_grabbed_food(0, 799), 1);
+    ASSERT_LT(food_bit_position(0).x, -4250.0f);
+    ASSERT_LT(food_bit_position(0).y, -4250.0f);
+    const vector_2D_type corner = {-3999.0f, -3999.0f};
+    ASSERT_EQ(nearest_non_obscured_food_bit(&corner, &found), 1);  // the grid holds the bit where it is held
+    ASSERT_TRUE(release_grabbed_food());
+    EXPECT_EQ(nearest_non_obscured_food_bit(&corner, &found), 0) << "the bit let go";
+    EXPECT_EQ(found.x, -4000.0f);
+    EXPECT_EQ(found.y, -4000.0f);
+}
+
 TEST_F(FoodMouseTest, PondLoadedAtStartUpHoldsNoBit) {
     const vector_2D_type m = food_point(400, 400);
     lay_food({{m.x, m.y}});

@@ -24,6 +24,7 @@
 #include "control/control_internal.h"
 #include "environment/food.h"
 #include "environment/pond.h"
+#include "persistence/pool_file_check.h"
 #include "persistence/save_load.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
@@ -479,6 +480,72 @@ TEST_F(PoolFile, DamagedFilesAreRefusedAndChangeNothing) {
         if (c.expected == FileLoadingStatusDamaged) {
             EXPECT_NE(info.reason[0], '\0');
         }
+    }
+}
+
+// Each check at its edge: the last value a run can write is taken, the first
+// beyond it refused.
+TEST_F(PoolFile, ChecksHoldAtTheirBoundaries) {
+    run(400);
+    const bytes good = image();
+    const layout_type l = walk(good);
+    const size_t s = l.swimmer[first_swimmer(l)];
+    const int parts = int(rd32(good, s + 4));
+    const uint32_t counter = rd32(good, l.stats + 36);
+    ASSERT_GE(counter, 2u);
+    // Part p's descendant list: its count, then the parts named.
+    auto descendants = [s](bytes& f, int p, std::vector<int> list) {
+        wr32(f, part_at(s, p) + 8, uint32_t(list.size()));
+        for (size_t d = 0; d < list.size(); d++) wr32(f, part_at(s, p) + 16 + 4 * d, uint32_t(list[d]));
+    };
+    std::vector<int> all_after_1;
+    for (int q = 2; q <= parts; q++) all_after_1.push_back(q);
+    std::vector<int> one_too_many = all_after_1;
+    one_too_many.push_back(parts);
+    const refused_case cases[] = {
+        {"an impossible count in the newest sample",
+         [counter](bytes& f, const layout_type& l, size_t) { wr32(f, l.stats + 4040 + 4 * counter, uint32_t(-5)); },
+         FileLoadingStatusDamaged},
+        {"a huge energy in the newest sample",
+         [counter](bytes& f, const layout_type& l, size_t) { wrf(f, l.stats + 20040 + 4 * counter, 2e7f); },
+         FileLoadingStatusDamaged},
+        {"an impossible count in the sample after the newest",
+         [counter](bytes& f, const layout_type& l, size_t) { wr32(f, l.stats + 4040 + 4 * (counter + 1), uint32_t(-5)); },
+         FileLoadingStatusOK},
+        {"every later part below part 1", [&](bytes& f, const layout_type&, size_t) { descendants(f, 1, all_after_1); },
+         FileLoadingStatusOK},
+        {"one descendant more than there are later parts",
+         [&](bytes& f, const layout_type&, size_t) { descendants(f, 1, one_too_many); }, FileLoadingStatusDamaged},
+        {"the last part as a descendant (wrong, yet in the body)",
+         [&](bytes& f, const layout_type&, size_t) { descendants(f, 1, {parts}); }, FileLoadingStatusOK},
+        {"a part its own descendant", [&](bytes& f, const layout_type&, size_t) { descendants(f, 2, {2}); },
+         FileLoadingStatusDamaged},
+        {"a view as tall as the pond", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 8, 8000.0f); },
+         FileLoadingStatusOK},
+        {"a view taller than the pond", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 8, 8000.5f); },
+         FileLoadingStatusDamaged},
+        {"the smallest view", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 8, 200.0f); },
+         FileLoadingStatusOK},
+        {"a view below the smallest", [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 8, 199.9f); },
+         FileLoadingStatusDamaged},
+        {"a view's top at the magnitude limit",
+         [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 52, POOL_FILE_MAGNITUDE_LIMIT); },
+         FileLoadingStatusOK},
+        {"a view's top beyond the magnitude limit",
+         [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 52, POOL_FILE_MAGNITUDE_LIMIT + 1.0f); },
+         FileLoadingStatusDamaged},
+        {"a view's right edge beyond the magnitude limit",
+         [](bytes& f, const layout_type& l, size_t) { wrf(f, l.microscope + 48, POOL_FILE_MAGNITUDE_LIMIT + 1.0f); },
+         FileLoadingStatusDamaged},
+    };
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bytes f = good;
+        c.damage(f, l, s);
+        pool_file_info_type info;
+        EXPECT_EQ(read_pool_file_info_from_buffer(f.data(), f.size(), &info), c.expected == FileLoadingStatusOK)
+            << info.reason;
+        EXPECT_EQ(load(f), c.expected);
     }
 }
 

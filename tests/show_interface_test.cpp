@@ -341,6 +341,63 @@ TEST_F(ShowInterface, TheWindowTitleNamesTheProgramAndFitsItsBuffer)
     EXPECT_LE(sizeof(TIDEMARL_WINDOW_TITLE), 40u);
 }
 
+// Lengths of the runs of colour c along one pixel row or column.
+std::vector<int> runs(int c, int x0, int y0, int dx, int dy, int steps)
+{
+    std::vector<int> found;
+    int run = 0;
+    const uint16_t want = get_color_pixel(c);
+    for (int i = 0; i <= steps; i++) {
+        const int x = x0 + i * dx;
+        const int y = y0 + i * dy;
+        const bool hit = x >= 0 && y >= 0 && x < W && y < H && get_back_buffer_pixels()[y * W + x] == want;
+        if (hit) run++;
+        if ((!hit || i == steps) && run > 0) {
+            found.push_back(run);
+            run = 0;
+        }
+    }
+    return found;
+}
+
+using run_list = std::vector<int>;
+
+// The colours and widths the drawing calls use: a panel's bevel (light above
+// and right, dark below and left, a one-pixel shadow) and the check mark's
+// brush widths, read across each stroke.
+TEST_F(ShowInterface, PanelsAndCheckMarksUseTheirColoursAndWidths)
+{
+    // The interface's own frame, in which px and py count.
+    pushmatrix();
+    ortho2(0.0, double(H) / W, 0.0, 1.0);
+    color(BACKGROUND);
+    clear();
+    show_panel(19, 0.2f, 0.2f, 0.8f, 0.8f);
+    // Across the middle row, left to right; down the middle column.
+    EXPECT_EQ(runs(18, 0, py(0.5f), 1, 0, W - 1), run_list({3})) << "the left edge";
+    EXPECT_EQ(runs(20, 0, py(0.5f), 1, 0, W - 1), run_list({3})) << "the right edge";
+    EXPECT_EQ(runs(16, 0, py(0.5f), 1, 0, W - 1), run_list({1})) << "the left shadow";
+    EXPECT_EQ(runs(18, px(0.5f), 0, 0, 1, H - 1), run_list({3})) << "the bottom edge";
+    EXPECT_EQ(runs(20, px(0.5f), 0, 0, 1, H - 1), run_list({3})) << "the top edge";
+    EXPECT_EQ(runs(16, px(0.5f), 0, 0, 1, H - 1), run_list({1})) << "the bottom shadow";
+
+    color(BACKGROUND);
+    clear();
+    color(5);
+    const float x = 0.5f;
+    const float y = 0.3f;
+    const float s = 0.05f;
+    const float t = s * W / H;  // the same in pixels up as s across
+    draw_check_mark_scaled(x, y, s, t);
+    // Each stroke across its middle: the rising ones are thickened sideways,
+    // so a row crosses them at their width, the flat flick a column.
+    EXPECT_EQ(runs(5, px(x) - 10, py(y + 0.5f * t), 1, 0, 80), run_list({4})) << "the heel";
+    EXPECT_EQ(runs(5, px(x + s) - 10, py(y + 1.5f * t), 1, 0, 80), run_list({3})) << "the rise";
+    EXPECT_EQ(runs(5, px(x - 0.5f * s) - 10, py(y + 0.75f * t), 1, 0, 20), run_list({2})) << "the lead-in";
+    EXPECT_EQ(runs(5, px(x + 2.5f * s), py(y + 2.2f * t) - 10, 0, 1, 20), run_list({1})) << "the flick";
+    popmatrix();
+}
+
 // A record with a rising swimbot count and a falling food count.
 statistics_type graph_record(int counter, uint32_t time)
 {
@@ -386,6 +443,32 @@ TEST_F(ShowStats, LinesNeedTwoSamplesAndFollowTheCounts)
     // The drop shadow to the lower left.
     EXPECT_EQ(pixel(0.06f, 0.3f), get_color_pixel(0));
     EXPECT_EQ(pixel(0.5f, 0.07f), get_color_pixel(0));
+}
+
+// The key beside each count is a dash two pixels thick in its line's colour;
+// each tic line is a light line over a darker one.
+TEST_F(ShowStats, KeysAndTicLinesUseTheirColoursAndWidths)
+{
+    open_fully(switch_stats_screen);
+    draw_graph(graph_record(1, 100));  // no graph lines yet
+    for (int line_color : {1, 3}) {
+        const pixel_set key = pixels_of(line_color, 0.1f, 0.5f, 0.27f, 0.9f);
+        ASSERT_FALSE(key.empty()) << line_color;
+        std::set<int> rows;
+        for (const auto& p : key) rows.insert(p.second);
+        EXPECT_EQ(rows.size(), 2u) << line_color;
+        EXPECT_EQ(*rows.rbegin() - *rows.begin(), 1) << line_color;
+    }
+    // Two tic lines (500 and 1000) across the graph's inside, each one row of
+    // colour 17 with one of colour 20 two pixels under it.
+    const auto rows_of = [](int c) {
+        std::set<int> rows;
+        for (const auto& p : pixels_of(c, 0.2f, 0.3f, 0.8f, 0.75f)) rows.insert(p.second);
+        return std::vector<int>(rows.begin(), rows.end());
+    };
+    const std::vector<int> light = rows_of(17);
+    ASSERT_EQ(light.size(), 2u);
+    EXPECT_EQ(rows_of(20), std::vector<int>({light[0] + 2, light[1] + 2}));
 }
 
 TEST_F(ShowStats, LabelsShowTheNewestSampleAndSurviveABadCounter)
