@@ -25,6 +25,7 @@
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
+#include "lineage/lineage.h"
 #include "observation/microscope.h"
 #include "observation/stats.h"
 #include "persistence/save_load.h"
@@ -89,6 +90,8 @@ void load_recovery_file_or_start_fresh()
     if (use_recovery_file) {
         keeps_the_folders_pond = take_folder_lock();
         clear_stale_temporaries();
+        // A second copy in the folder keeps its lineage in memory only.
+        lineage_open(keeps_the_folders_pond ? LINEAGE_WORKING_FILE_NAME : nullptr, false);
         // A file that is there but cannot be read may hold a good pond: it is
         // kept like a damaged one, never overwritten.
         const FileLoadingStatus status = load_pool_file_telling_why(RECOVERY_POOL_FILE_NAME);
@@ -115,6 +118,7 @@ void load_recovery_file_or_start_fresh()
     }
     Time = 0;
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    lineage_found_pond("random");
     initialize_food();
 }
 
@@ -249,6 +253,7 @@ void compute_tick_without_pacing()
     compute_all_swimmers();
     compute_food();
     compute_statistics(Time);
+    lineage_after_tick();
 }
 
 // While paused the user still works the screens and the view; the pond, its
@@ -358,6 +363,7 @@ FileLoadingStatus restore_newest_previous_pond()
 void terminate()
 {
     save_recovery_pond();
+    lineage_close();
     release_folder_lock();
     keeps_the_folders_pond = false;
     Wexo_close_file();

@@ -86,3 +86,6 @@ bool newest_previous_pond_name(char* name, size_t capacity);
 // load's status (CantFindFile when there is none); anything but OK leaves
 // the running pond as it was.
 FileLoadingStatus restore_newest_previous_pond();
+// The lineage database the desktop program writes as it runs; a save copies
+// it into the pool file's companion.
+constexpr const char* LINEAGE_WORKING_FILE_NAME = "tidemarl_lineage.sqlite";

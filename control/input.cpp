@@ -12,6 +12,7 @@
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
+#include "lineage/lineage.h"
 #include "observation/microscope.h"
 #include "observation/stats.h"
 #include "persistence/save_load.h"
@@ -325,6 +326,9 @@ void start_fresh_pond(SwimmerInitialization kind)
     // The new population sets the swimbots' own criterion (long) without
     // telling the interface.
     initialize_all_swimmers(kind);
+    lineage_found_pond(kind == SWIMMER_INITIALIZATION_DESIGNER   ? "designed"
+                       : kind == SWIMMER_INITIALIZATION_HUMANOID ? "humanoid"
+                                                                 : "random");
     initialize_food();
     initialize_statistics();
     switch_file_screen(0);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need, and nothing that is there already.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libgtest-dev libsdl2-dev libpng-dev libsqlite3-dev
+packages=(build-essential cmake pkg-config libgtest-dev libsdl2-dev libpng-dev libsqlite3-dev python3-dendropy
           xvfb xauth xdotool imagemagick x11-utils wmctrl openbox python3
           desktop-file-utils lintian parallel gnuplot-nox python3-scipy rsync openssh-client openssh-server)
 # CI also gets a Slurm cluster's daemons, which the sweep's test starts itself

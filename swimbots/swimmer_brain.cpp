@@ -195,12 +195,13 @@ void determine_visible_neighbors(int s) {
     brain.num_visible_neighbors = count;
 }
 
-void kill_swimmer(int s) {
+void kill_swimmer(int s, LineageDeathCause cause) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert(self.alive);
     // Dying twice would return the energy twice and miscount the population.
     if (!self.alive) return;
+    lineage_note_death(s, cause);
 
     add_to_pond_energy_level(self.energy);
     self.alive = 0;

@@ -231,6 +231,7 @@ void try_to_mate(int s) {
     const float orientation = static_cast<float>(Wexo_random() * 360.0 - 180.0);
     const vector_2D_type birth_place = Wexo_scale_2D(Wexo_add_2D(genital_point(pursuer), genital_point(mate)), 0.5);
     a_swimmer_is_born(n, birth_place.x, birth_place.y, orientation, energy_given_to_newborn);
+    lineage_note_birth(n, s, m);
 
     pursuer.brain.state = LOOKING_FOR_MATE;
     if (mate.brain.chosen_mate == s) mate.brain.state = LOOKING_FOR_MATE;

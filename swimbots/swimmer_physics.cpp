@@ -144,7 +144,7 @@ bool run_muscle_clock(int s) {
     } else if (self.age <= last_age) {
         self.timer_delta = static_cast<float>(1.0 - (self.age - old_age) * OLD_AGE_WIND_DOWN);
     } else {
-        kill_swimmer(s);
+        kill_swimmer(s, LineageDeathOldAge);
         return false;
     }
     return true;
@@ -296,7 +296,7 @@ void finish_physics(int s) {
     self.position = Wexo_add_2D(self.position, self.velocity);
     self.orientation += self.spin;
     if (self.energy <= 0.0f) {
-        kill_swimmer(s);
+        kill_swimmer(s, LineageDeathEnergy);
     }
     // The sample is taken on its tick even by a swimbot that has just died.
     if (self.age % EFFICIENCY_PERIOD == 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "lineage/lineage.h"
 #include "swimbots/swimmer_record.h"
 
 // Population start and birth.
@@ -44,7 +45,8 @@ bool close_enough_to_eat_chosen_food_bit(int s, const vector_2D_type* food_posit
 bool close_enough_to_mate(int s);
 void eat_chosen_food_bit(int s);
 void determine_visible_neighbors(int s);
-void kill_swimmer(int s);
+// The cause goes to the lineage only; the death itself is the same.
+void kill_swimmer(int s, LineageDeathCause cause = LineageDeathRemoved);
 void compute_energy_efficiency(int s, int initializing);
 float measure_swimmer_energy();
 

@@ -235,6 +235,7 @@ int check_output_paths(const sim_options_type* o) {
     const named_path_type outputs[] = {
         {"--csv", o->csv_file},   {"--traits", o->traits_file},        {"--snapshot", o->snapshot_file},
         {"--plot", o->plot_file}, {"--snapshot-dir", o->snapshot_dir}, {"--save", o->save_file},
+        {"--lineage", o->lineage_file}, {"--lineage-stats", o->lineage_stats_file}, {"--phylogeny", o->phylogeny_file},
     };
     constexpr int count = sizeof outputs / sizeof outputs[0];
     for (int i = 0; i < count; i++) {
@@ -261,6 +262,9 @@ int check_output_paths(const sim_options_type* o) {
                          (!o->snapshot_file || file_can_be_replaced("--snapshot", o->snapshot_file, false)) &&
                          (!o->plot_file || file_can_be_replaced("--plot", o->plot_file, false)) &&
                          (!o->snapshot_dir || folder_can_be_filled(o->snapshot_dir)) &&
-                         (!o->save_file || file_can_be_replaced("--save", o->save_file, true));
+                         (!o->save_file || file_can_be_replaced("--save", o->save_file, true)) &&
+                         (!o->lineage_file || file_can_be_replaced("--lineage", o->lineage_file, false)) &&
+                         (!o->lineage_stats_file || file_can_be_written("--lineage-stats", o->lineage_stats_file, false)) &&
+                         (!o->phylogeny_file || file_can_be_replaced("--phylogeny", o->phylogeny_file, false));
     return checked ? 0 : EXIT_FILE_FAILED;
 }

@@ -233,6 +233,21 @@ const char sim_help_text[] =
     "                      group; nothing else is printed. Exit code 1 when\n"
     "                      the slot holds no living swimbot\n"
     "\n"
+    "Lineage (every swimbot's id, parents, generation, genes and death, in an\n"
+    "SQLite database; a --save writes it beside the pool file as FILE.sqlite,\n"
+    "and a --load continues the one beside the loaded file when it matches):\n"
+    "  --lineage FILE      keep the run's lineage in the database FILE (made anew)\n"
+    "  --lineage-prune     drop the dead that have no living descendant, every\n"
+    "                      50000 ticks, so a long run stays bounded\n"
+    "  --lineage-stats FILE  at every statistics sample, a CSV row: living\n"
+    "                      swimbots, founders, founders with living descendants,\n"
+    "                      mean and highest generation, distinct genomes\n"
+    "  --phylogeny FILE    after the run, the phylogeny in the ALife Data\n"
+    "                      Standards CSV: id, ancestor_list (\"[pursuer, pursued]\",\n"
+    "                      [none] for a founder), origin_time, destruction_time\n"
+    "                      (inf while alive), generation, pond, parts and mass\n"
+    "  --from-lineage DB   with --phylogeny FILE only: export DB's phylogeny\n"
+    "\n"
     "Pictures (PNG), drawn by the desktop program's own frame code, with the\n"
     "title hidden as after the first click:\n"
     "  --snapshot FILE     the frame after the run\n"
@@ -319,7 +334,8 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
         const bool is_flag = std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0 ||
                              std::strcmp(option, "--bench") == 0 ||
                              std::strcmp(option, "--global-view") == 0 ||
-                             std::strcmp(option, "--quiet") == 0;
+                             std::strcmp(option, "--quiet") == 0 ||
+                             std::strcmp(option, "--lineage-prune") == 0;
         const char* value = nullptr;
         if (!is_flag) {
             if (std::strncmp(option, "--", 2) != 0) {
@@ -343,6 +359,16 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             o->global_view = true;
         } else if (std::strcmp(option, "--quiet") == 0) {
             o->quiet = true;
+        } else if (std::strcmp(option, "--lineage-prune") == 0) {
+            o->lineage_prune = true;
+        } else if (std::strcmp(option, "--lineage") == 0) {
+            o->lineage_file = value;
+        } else if (std::strcmp(option, "--lineage-stats") == 0) {
+            o->lineage_stats_file = value;
+        } else if (std::strcmp(option, "--phylogeny") == 0) {
+            o->phylogeny_file = value;
+        } else if (std::strcmp(option, "--from-lineage") == 0) {
+            o->phylogeny_from = value;
         } else if (std::strcmp(option, "--seed") == 0) {
             if (!parse_integer(value, 0, SIM_NUM_SEEDS - 1, &number)) {
                 return fail(error, error_size,
@@ -489,6 +515,18 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     if (!draws && (o->view_given || o->global_view)) {
         return fail(error, error_size, "%s only applies to pictures (--snapshot, --snapshot-every, --plot or --bench-frames)",
                     o->view_given ? "--view" : "--global-view");
+    }
+
+    if (o->phylogeny_from && (!o->phylogeny_file || argc != 5)) {
+        return fail(error, error_size, "--from-lineage DB goes with --phylogeny FILE and nothing else");
+    }
+    if (!o->lineage_file && !o->phylogeny_from && (o->lineage_prune || o->lineage_stats_file || o->phylogeny_file)) {
+        return fail(error, error_size, "%s needs --lineage FILE",
+                    o->lineage_prune ? "--lineage-prune" : o->lineage_stats_file ? "--lineage-stats" : "--phylogeny");
+    }
+    if (o->phylogeny_from) {
+        o->mode = SIM_MODE_EXPORT_PHYLOGENY;
+        return true;
     }
 
     // A pond is described as it stands, unless ticks are asked for; the

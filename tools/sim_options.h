@@ -20,6 +20,7 @@ enum sim_mode_type : int8_t {
     SIM_MODE_INFO = 2,
     SIM_MODE_FONT_SHEET = 3,
     SIM_MODE_BENCH_SUITE = 4,  // --bench on its own
+    SIM_MODE_EXPORT_PHYLOGENY = 5,  // --phylogeny FILE --from-lineage DB
 };
 
 struct sim_options_type {
@@ -61,6 +62,11 @@ struct sim_options_type {
     uint32_t parameters_given;
     bool neutral;
     uint32_t checkpoint_every;       // 0: none
+    const char* lineage_file;        // the lineage database of the run
+    bool lineage_prune;              // drop lines that died out as the run goes
+    const char* lineage_stats_file;  // founder lines, generations, genomes at every sample
+    const char* phylogeny_file;      // the ALife phylogeny CSV after the run
+    const char* phylogeny_from;      // export the phylogeny of this database and stop
 };
 
 // Fills *options from the arguments. On a bad argument returns false and

@@ -18,6 +18,7 @@
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
+#include "lineage/lineage.h"
 #include "observation/microscope.h"
 #include "observation/stats.h"
 #include "persistence/save_load.h"
@@ -27,6 +28,7 @@
 #include "tools/describe_output.h"
 #include "tools/experiment_outputs.h"
 #include "tools/font_sheet.h"
+#include "tools/lineage_stats.h"
 #include "tools/output_files.h"
 #include "tools/plot.h"
 #include "tools/png_output.h"
@@ -308,6 +310,11 @@ int run(const sim_options_type* options)
         std::fprintf(stderr, "tidemarl-sim: seed %d (chosen from the clock)\n", seed);
     }
 
+    // Open before a load, so that the lineage beside the file is continued.
+    if (options->lineage_file && !lineage_open(options->lineage_file, options->lineage_prune)) {
+        terminate();
+        return EXIT_FILE_FAILED;
+    }
     // With checkpoints, a --save file that holds one of this same command is
     // where the run goes on from.
     static run_progress_type progress;
@@ -350,6 +357,7 @@ int run(const sim_options_type* options)
     if (!resumed) {
         if (options->stress) {
             fill_pond_for_stress(options->stress);
+            lineage_found_pond("stress");
         }
         if (options->criterion != NO_ATTRACTION) {
             set_attraction_criterion(options->criterion);
@@ -362,6 +370,9 @@ int run(const sim_options_type* options)
         if (options->neutral) {
             set_neutral_mate_choice(true, true);
         }
+    }
+    if (lineage_is_open() && !lineage_has_pond()) {
+        lineage_found_pond("random");
     }
     if (!options->quiet) {
         print_parameters_line(stdout);
@@ -397,12 +408,22 @@ int run(const sim_options_type* options)
         }
         traits = &traits_file;
     }
-    if (options->snapshot_dir && !make_directory(options->snapshot_dir)) {
+    static row_file_type lineage_stats_file;
+    row_file_type* lineage_stats = nullptr;
+    if (options->lineage_stats_file && start_row_file(&lineage_stats_file, options->lineage_stats_file,
+                                                      write_lineage_stats_header)) {
+        lineage_stats = &lineage_stats_file;
+    }
+    if ((options->lineage_stats_file && lineage_stats == nullptr) ||
+        (options->snapshot_dir && !make_directory(options->snapshot_dir))) {
         if (csv) {
             close_row_file(csv);
         }
         if (traits) {
             close_row_file(traits);
+        }
+        if (lineage_stats) {
+            close_row_file(lineage_stats);
         }
         terminate();
         return EXIT_FILE_FAILED;
@@ -440,7 +461,7 @@ int run(const sim_options_type* options)
         update_population_census();
         ticks_run++;
         statistics_sample_type sample;
-        if ((csv || traits) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample) &&
+        if ((csv || traits || lineage_stats) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample) &&
             sample.tick % options->sample_every == 0) {
             row_file_type* failed = nullptr;
             if (csv && !write_csv_row(csv, &sample)) {
@@ -451,6 +472,12 @@ int run(const sim_options_type* options)
             if (failed) {
                 std::fprintf(stderr, "tidemarl-sim: could not write to '%s' at tick %u: %s; the run ends here\n",
                              failed->name, control_time(), std::strerror(failed->error));
+                ok = false;
+                break;
+            }
+            if (lineage_stats && !write_lineage_stats_row(lineage_stats, sample.tick)) {
+                std::fprintf(stderr, "tidemarl-sim: could not write to '%s' at tick %u: %s; the run ends here\n",
+                             lineage_stats->name, control_time(), std::strerror(lineage_stats->error));
                 ok = false;
                 break;
             }
@@ -509,6 +536,10 @@ int run(const sim_options_type* options)
         std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->traits_file);
         ok = false;
     }
+    if (lineage_stats && !close_row_file(lineage_stats) && ok) {
+        std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", options->lineage_stats_file);
+        ok = false;
+    }
     if (stop_signal != 0) {
         std::fprintf(stderr, "tidemarl-sim: stopped by signal %d after tick %u%s\n", static_cast<int>(stop_signal),
                      control_time(), options->save_file ? "; the pond is saved" : "");
@@ -534,6 +565,16 @@ int run(const sim_options_type* options)
         std::fprintf(stderr, "tidemarl-sim: could not save the pond to '%s': %s\n", options->save_file,
                      pool_file_save_failure());
         ok = false;
+    }
+    if (options->lineage_file && !lineage_flush()) {
+        ok = false;
+    }
+    if (ok && options->phylogeny_file && !lineage_export_phylogeny(nullptr, options->phylogeny_file)) {
+        ok = false;
+    }
+    if (options->lineage_file && !options->quiet) {
+        std::printf("lineage: %llu swimbots recorded, database %lld bytes\n",
+                    static_cast<unsigned long long>(lineage_next_id() - 1), lineage_database_bytes());
     }
     if (ok && options->plot_file) {
         apply_picture_view(options);
@@ -674,6 +715,9 @@ int main(int argc, char** argv)
         break;
     case SIM_MODE_INFO:
         status = print_file_info(options.info_file);
+        break;
+    case SIM_MODE_EXPORT_PHYLOGENY:
+        status = lineage_export_phylogeny(options.phylogeny_from, options.phylogeny_file) ? EXIT_DONE : EXIT_FILE_FAILED;
         break;
     case SIM_MODE_FONT_SHEET:
         status = write_font_sheet(options.font_sheet_file, options.width, options.height) ? EXIT_DONE

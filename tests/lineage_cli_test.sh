@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The lineage from the command line: a run's database and phylogeny, the
+# phylogeny turned into a tree by DendroPy, the lineage continued beside a
+# loaded pool file and refused beside an edited one. Usage: lineage_cli_test.sh BUILD_DIR
+set -u
+
+BUILD=$(cd "$1" && pwd)
+SIM="$BUILD/tidemarl-sim"
+TREE="$(cd "$(dirname "$0")" && pwd)/support/phylogeny_tree.py"
+. "$(dirname "$0")/support/script_checks.sh"
+scratch_folder lineage_cli
+
+# Rows of a phylogeny CSV (ancestor_list holds a comma, so awk cannot split
+# it) as "id origin destruction generation pond ancestors", space-separated.
+rows() {
+    /usr/bin/python3 -c '
+import csv, sys
+for r in csv.DictReader(open(sys.argv[1], newline="")):
+    print(r["id"], r["origin_time"], r["destruction_time"], r["generation"], r["pond"], r["ancestor_list"].replace(" ", ""))
+' "$1"
+}
+
+# ---- Options that need a lineage ----
+for args in "--lineage-stats s.csv" "--phylogeny p.csv" "--lineage-prune" "--from-lineage x.sqlite" \
+            "--from-lineage x.sqlite --phylogeny p.csv --ticks 5"; do
+    # shellcheck disable=SC2086
+    "$SIM" $args >/dev/null 2>err.txt
+    [ $? -eq 2 ] || fail "'$args' should be refused with exit 2"
+done
+[ -z "$(ls | grep -v err.txt)" ] || fail "a refused command wrote files: $(ls)"
+
+# ---- A run without --lineage writes no companion ----
+"$SIM" --seed 3 --ticks 200 --save plain.tdm --quiet || fail "plain run"
+[ ! -e plain.tdm.sqlite ] || fail "a run without --lineage wrote a companion"
+
+# ---- A run with one, and the same pond without: the run is the same ----
+"$SIM" --seed 3 --ticks 20000 --csv without.csv --quiet || fail "run without lineage"
+"$SIM" --seed 3 --ticks 20000 --csv with.csv --lineage run.sqlite --lineage-stats stats.csv \
+    --phylogeny phylogeny.csv --save end.tdm --quiet || fail "run with lineage"
+cmp -s without.csv with.csv || fail "keeping a lineage changed the run"
+[ -s end.tdm.sqlite ] || fail "the save wrote no companion"
+swimbots=$("$SIM" --info end.tdm | awk '/swimbots/ { print $2; exit }')
+living=$(rows phylogeny.csv | awk '$3 == "inf"' | wc -l)
+[ "$living" = "$swimbots" ] || fail "the phylogeny has $living living swimbots, the pool file $swimbots"
+[ "$(tail -1 stats.csv | cut -d, -f2)" = "$swimbots" ] || fail "the last stats row does not count $swimbots living"
+
+# ---- The same phylogeny from the database afterwards ----
+"$SIM" --from-lineage run.sqlite --phylogeny again.csv || fail "export from the database"
+cmp -s phylogeny.csv again.csv || fail "the export from the database differs from the run's"
+"$SIM" --from-lineage plain.tdm --phylogeny bad.csv 2>err.txt
+[ $? -eq 1 ] || fail "a pool file was exported as a lineage database"
+
+# ---- DendroPy's tree of it: every tip reaches a founder, the living are all in it ----
+if /usr/bin/python3 -c "import dendropy" 2>/dev/null; then
+    tree=$(/usr/bin/python3 "$TREE" phylogeny.csv) || fail "the tree check failed: $tree"
+    echo "tree: $tree"
+    case "$tree" in "living $swimbots living_tips "*" founders 200") ;; *) fail "unexpected tree: $tree" ;; esac
+else
+    fail "python3-dendropy is missing (scripts/setup.sh installs it)"
+fi
+
+# ---- Continued beside the loaded file: the old ids stay, new ones follow ----
+"$SIM" --load end.tdm --ticks 3000 --lineage more.sqlite --phylogeny more.csv --quiet 2>err.txt || fail "continued run"
+[ ! -s err.txt ] || fail "continuing said: $(cat err.txt)"
+# Every earlier birth is there as it was (deaths may have come since).
+rows phylogeny.csv | awk '{ print $1, $2, $4, $5, $6 }' >before.txt
+rows more.csv | awk '{ print $1, $2, $4, $5, $6 }' | head -n "$(wc -l <before.txt)" | cmp -s - before.txt ||
+    fail "the continued lineage lost or changed earlier births"
+[ "$(rows more.csv | wc -l)" -gt "$(wc -l <before.txt)" ] || fail "the continued run recorded no births"
+[ "$(rows more.csv | awk '$5 != 1' | wc -l)" = 0 ] || fail "the continued lineage started another pond"
+
+# ---- Beside an edited copy: founders, and a note ----
+cp end.tdm edited.tdm && cp end.tdm.sqlite edited.tdm.sqlite
+printf '\x07' | dd of=edited.tdm bs=1 seek=4 conv=notrunc 2>/dev/null
+"$SIM" --load edited.tdm --ticks 0 --lineage refused.sqlite --phylogeny refused.csv --quiet 2>err.txt || fail "edited run"
+grep -q "belongs to another pond" err.txt || fail "no note for the edited file: $(cat err.txt)"
+[ "$(rows refused.csv | awk '$6 != "[none]"' | wc -l)" = 0 ] || fail "an edited pool file kept its parents"
+[ "$(rows refused.csv | wc -l)" = "$swimbots" ] || fail "not every swimbot of the edited file is a founder"
+
+finish_checks "lineage command line"
