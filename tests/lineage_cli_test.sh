@@ -60,7 +60,7 @@ else
 fi
 
 # ---- Continued beside the loaded file: the old ids stay, new ones follow ----
-"$SIM" --load end.tdm --ticks 3000 --lineage more.sqlite --phylogeny more.csv --quiet 2>err.txt || fail "continued run"
+"$SIM" --load end.tdm --seed 4 --ticks 3000 --lineage more.sqlite --phylogeny more.csv --quiet 2>err.txt || fail "continued run"
 [ ! -s err.txt ] || fail "continuing said: $(cat err.txt)"
 # Every earlier birth is there as it was (deaths may have come since).
 rows phylogeny.csv | awk '{ print $1, $2, $4, $5, $6 }' >before.txt
