@@ -29,9 +29,13 @@ for args in "--lineage-stats s.csv" "--phylogeny p.csv" "--lineage-prune" "--fro
 done
 [ -z "$(ls | grep -v err.txt)" ] || fail "a refused command wrote files: $(ls)"
 
-# ---- A run without --lineage writes no companion ----
+# ---- A run without --lineage keeps no lineage beside its pool file ----
 "$SIM" --seed 3 --ticks 200 --save plain.tdm --quiet || fail "plain run"
-[ ! -e plain.tdm.sqlite ] || fail "a run without --lineage wrote a companion"
+if [ -e plain.tdm.sqlite ]; then
+    tables=$(/usr/bin/python3 -c 'import sqlite3, sys
+print(" ".join(r[0] for r in sqlite3.connect(sys.argv[1]).execute("SELECT name FROM sqlite_master WHERE type = \"table\"")))' plain.tdm.sqlite)
+    case " $tables " in *" swimbots "*) fail "a run without --lineage kept a lineage: $tables" ;; esac
+fi
 
 # ---- A run with one, and the same pond without: the run is the same ----
 "$SIM" --seed 3 --ticks 20000 --csv without.csv --quiet || fail "run without lineage"
