@@ -1,5 +1,5 @@
 // A zlib stream for builds without zlib (the WebAssembly one's PNG files):
-// LZ77 over a 32 KiB window with the fixed Huffman codes. One stream at a
+// LZ77 over a 32 KiB window, with Huffman codes made for each block. One stream at a
 // time; its bytes come out through the sink in pieces of at most 64 KiB.
 #pragma once
 

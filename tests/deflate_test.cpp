@@ -32,6 +32,27 @@ std::vector<uint8_t> noise(size_t count, uint32_t seed)
     return bytes;
 }
 
+// Byte k occurs as often as the k-th Fibonacci number, in a scrambled order:
+// a Huffman code for them would be 25 bits deep.
+std::vector<uint8_t> skewed()
+{
+    std::vector<uint8_t> bytes;
+    uint32_t a = 1;
+    uint32_t b = 1;
+    for (int k = 0; k < 26; k++) {
+        bytes.insert(bytes.end(), a, static_cast<uint8_t>(k * 7));
+        const uint32_t c = a + b;
+        a = b;
+        b = c;
+    }
+    uint32_t seed = 9;
+    for (size_t i = bytes.size() - 1; i > 0; i--) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(bytes[i], bytes[seed % (i + 1)]);
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> repeated(const std::vector<uint8_t>& block, int times)
 {
     std::vector<uint8_t> bytes;
@@ -68,6 +89,7 @@ TEST(Deflate, ZlibInflatesEveryStreamToItsInput)
         {"a block again at exactly the window's reach", repeated(noise(32768, 2), 4)},
         {"a block again beyond the window's reach", repeated(noise(40000, 3), 3)},
         {"a short pattern (overlapping matches)", repeated({1, 2, 3, 4, 5}, 50000)},
+        {"skewed bytes (codes deeper than 15 bits, shortened)", skewed()},
     };
     for (const case_type& c : cases) {
         const collected_type out = compress(c.input);

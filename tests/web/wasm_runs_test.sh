@@ -48,8 +48,8 @@ def pixels(name):
 native, native_size = pixels(sys.argv[1])
 wasm, wasm_size = pixels(sys.argv[2])
 assert native == wasm, "the pixels differ"
-# Fixed codes only: within a few times libpng's size, far below the raw pixels.
-assert wasm_size < 4 * native_size and wasm_size < len(native) / 20, f"{wasm_size} bytes against the native {native_size}"
+# About as small as libpng makes it, far below the raw pixels.
+assert wasm_size < 2 * native_size and wasm_size < len(native) / 50, f"{wasm_size} bytes against the native {native_size}"
 print(f"pictures: {wasm_size} bytes against the native {native_size} (raw {len(native)})")
 PY
 [ $status -eq 0 ] && echo "ok: ${args[*]}: the same CSV ($(wc -l <"$WORK/native/run.csv") lines) and pool file"
