@@ -255,23 +255,27 @@ done
 grep -q "fewer ponds alive than started" extinct/plots/length.svg || fail "the dead pond is not marked"
 ! grep -q "fewer ponds alive than started" pair/plots/length.svg || fail "a sweep without dead ponds marks some"
 
-# ---- A grid: a condition per criterion and value, a column per parameter ----
-"$SWEEP" --seeds 1-2 --criteria big,small --ticks 100 --grid founders=150,200,250 --sim quick_sim \
-    --compare "big/founders=150:small/founders=250" --out grid >grid.txt 2>&1 || fail "the grid sweep failed: $(cat grid.txt)"
-[ -s "grid/runs/small/founders=250/seed_2/traits.csv" ] || fail "no run folder per condition: $(ls grid/runs/*)"
-[ "$(head -1 grid/summary.csv | cut -d, -f1-4)" = "criterion,founders,seed,ticks" ] || fail "summary.csv has no column for founders"
-# Each run got its own value: the stand-in turns it into the births.
-awk -F, 'NR > 1 && $2 != $6 { bad = 1 } END { exit bad || NR != 13 }' grid/summary.csv ||
-    fail "the runs did not get their grid values: $(cut -d, -f1-6 grid/summary.csv | tr '\n' ' ')"
-grep -q '^small,200,births,2,200,0,200,200$' grid/by_criterion.csv || fail "by_criterion.csv has no row per condition"
-grep -q '^big/founders=150,small/founders=250,births,2,2,150,250,-100,' grid/compare.csv || fail "compare.csv across a grid"
-# Six conditions: a panel each; every chart also as SVG.
+# ---- A grid: a condition per criterion and combination of values ----
+"$SWEEP" --seeds 1-2 --criteria big,small --ticks 100 --grid founders=150,200,250 --grid mutation_rate=0.01,0.1 \
+    --sim quick_sim --compare "big/founders=150/mutation_rate=0.1:small/founders=250/mutation_rate=0.1" \
+    --out grid >grid.txt 2>&1 || fail "the grid sweep failed: $(cat grid.txt)"
+[ -s "grid/runs/small/founders=250/mutation_rate=0.01/seed_2/traits.csv" ] || fail "no run folder per condition: $(ls grid/runs/*)"
+[ "$(head -1 grid/summary.csv | cut -d, -f1-5)" = "criterion,founders,mutation_rate,seed,ticks" ] ||
+    fail "summary.csv has no column per parameter"
+# Each run got its own values: the stand-in turns founders into the births.
+awk -F, 'NR > 1 && $2 != $7 { bad = 1 } NR > 1 { seen[$1 " " $2 " " $3 " " $4]++ }
+    END { exit bad || NR != 25 || length(seen) != 24 }' grid/summary.csv ||
+    fail "the runs did not get their grid values: $(cut -d, -f1-7 grid/summary.csv | tr '\n' ' ')"
+grep -q '^small,200,0.1,births,2,200,0,200,200$' grid/by_criterion.csv || fail "by_criterion.csv has no row per condition"
+grep -q '^big/founders=150/mutation_rate=0.1,small/founders=250/mutation_rate=0.1,births,2,2,150,250,-100,' grid/compare.csv ||
+    fail "compare.csv across a grid: $(grep births grid/compare.csv)"
+# Twelve conditions: a panel each; every chart also as SVG.
 for chart in grid/plots/*.png; do
     [ -s "${chart%.png}.svg" ] || fail "no SVG beside $chart"
 done
 awk -v top="$(y_tics_top grid/plots/length.svg)" 'BEGIN { exit !(top >= 100 && top < 200) }' ||
     fail "the panels' y axes are not in world units"
-[ "$(grep -c "<text>small founders=" grid/plots/length.svg)" -eq 3 ] || fail "not a panel per condition"
+[ "$(grep -c "<text>small founders=" grid/plots/length.svg)" -eq 6 ] || fail "not a panel per condition"
 
 # ---- Provenance: the build, the command and the times; another build refused ----
 python3 - "$WORK/grid/provenance.json" "$(sha256sum <quick_sim | cut -d' ' -f1)" <<'PY' || fail "provenance.json: $(cat grid/provenance.json)"
@@ -283,7 +287,8 @@ assert session["command"][-2:] == ["--out", "grid"] and "founders=150,200,250" i
 assert session["started"] <= session["ended"] and session["hosts"][0]["login"] == ":", session
 PY
 cp quick_sim other_sim && echo "# rebuilt" >>other_sim
-"$SWEEP" --seeds 1-2 --criteria big,small --ticks 100 --grid founders=150,200,250 --sim other_sim --out grid >other.txt 2>&1
+"$SWEEP" --seeds 1-2 --criteria big,small --ticks 100 --grid founders=150,200,250 --grid mutation_rate=0.01,0.1 \
+    --sim other_sim --out grid >other.txt 2>&1
 [ $? -eq 2 ] && grep -q "another build" other.txt || fail "runs of another build were mixed in: $(cat other.txt)"
 
 finish_checks "sweep tests"

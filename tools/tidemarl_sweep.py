@@ -128,12 +128,12 @@ def parse_grid(texts):
 def make_conditions(criteria, grid):
     """Every criterion with every combination of the grid's values, in order.
     A condition's name is its folder below runs/: CRITERION, then
-    /NAME=VALUE,NAME=VALUE when parameters are swept."""
+    /NAME=VALUE for each parameter swept."""
     conditions = []
     for criterion in criteria:
         for values in itertools.product(*[v for _, v in grid]):
             params = list(zip([n for n, _ in grid], values))
-            name = criterion + ("/" + ",".join(f"{n}={v}" for n, v in params) if params else "")
+            name = "/".join([criterion] + [f"{n}={v}" for n, v in params])
             conditions.append({"criterion": criterion, "params": params, "name": name})
     return conditions
 
@@ -162,7 +162,7 @@ def parse_arguments(argv):
                     "and sum the runs up.",
         epilog="Output folder: sweep.json (what the sweep is), provenance.json (the build, "
                "commands, hosts and times that made it), joblog (GNU parallel's), "
-               "runs/CRITERION/seed_K/ (with --grid runs/CRITERION/NAME=V,.../seed_K/) with "
+               "runs/CRITERION/seed_K/ (with --grid runs/CRITERION/NAME=V/.../seed_K/) with "
                "stats.csv, traits.csv, final.tdm and run.txt, summary.csv (one row per run), "
                "by_criterion.csv (mean over seeds, standard deviation and 95% interval of every "
                "final figure, per condition), compare.csv (with --compare), over_time.csv, "
