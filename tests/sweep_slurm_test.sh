@@ -9,26 +9,15 @@
 set -u
 BUILD=$(cd "$1" && pwd)
 SWEEP="$BUILD/tidemarl-sweep"
-SKIP=77
 . "$(dirname "$0")/support/script_checks.sh"
-WORK=$(mktemp -d /tmp/tidemarl_slurm_XXXXXX)
+daemon_folder slurm
 chmod 755 "$WORK"
-daemons=()
-cleanup() {
-    for pid in "${daemons[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${daemons[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-cd "$WORK" || exit 1
-skip() { echo "SKIPPED: $*"; exit $SKIP; }
 
 [ "$(id -u)" -eq 0 ] || skip "the daemons of a Slurm cluster need root here"
 for tool in /usr/sbin/munged /usr/sbin/slurmctld /usr/sbin/slurmd sbatch squeue sinfo python3; do
     command -v "$tool" >/dev/null || skip "no $tool (Debian: munge, slurmctld, slurmd, slurm-client)"
 done
 
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 mkdir -p munge state spool
 chmod 700 munge
 dd if=/dev/urandom of=munge/munge.key bs=1024 count=1 2>/dev/null

@@ -8,18 +8,8 @@
 set -u
 BUILD=$(cd "$1" && pwd)
 SWEEP="$BUILD/tidemarl-sweep"
-SKIP=77
 . "$(dirname "$0")/support/script_checks.sh"
-WORK=$(mktemp -d /tmp/tidemarl_ssh_XXXXXX)
-chmod 700 "$WORK"
-sshd_pids=()
-cleanup() {
-    for pid in "${sshd_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-cd "$WORK" || exit 1
-skip() { echo "SKIPPED: $*"; exit $SKIP; }
+daemon_folder ssh
 
 SSHD=/usr/sbin/sshd
 [ -x "$SSHD" ] || skip "no OpenSSH server ($SSHD); the host-file checks of sweep_test still ran"
@@ -32,7 +22,6 @@ done
 ssh-keygen -q -t ed25519 -N "" -f host_key || skip "cannot make a host key"
 ssh-keygen -q -t ed25519 -N "" -f user_key || skip "cannot make a user key"
 cp user_key.pub authorized_keys
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 # start_sshd NAME PATH: an sshd whose sessions get PATH; sets $login to its sshlogin.
 start_sshd() {
     local port
@@ -52,12 +41,12 @@ SetEnv PATH=$2:/usr/local/bin:/usr/bin:/bin
 LogLevel ERROR
 CONFIG
     "$SSHD" -f "$1.config" -D -e 2>"$1.log" &
-    sshd_pids+=($!)
+    daemons+=($!)
     login="ssh -p $port -i $WORK/user_key -o IdentitiesOnly=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=$WORK/known_hosts -o LogLevel=ERROR $(id -un)@127.0.0.1"
     for _ in $(seq 50); do
         # shellcheck disable=SC2086
         $login -o BatchMode=yes true 2>/dev/null && return 0
-        kill -0 "${sshd_pids[-1]}" 2>/dev/null || break
+        kill -0 "${daemons[-1]}" 2>/dev/null || break
         sleep 0.1
     done
     skip "sshd would not take logins here: $(tr '\n' ' ' <"$1.log")"
