@@ -15,6 +15,7 @@
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "Wexo_Graphics/Wexo_mouse.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
+#include "comforts/notice.h"
 #include "companion/companion.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
@@ -258,13 +259,17 @@ void compute_tick_without_pacing()
 
 // While paused the user still works the screens and the view; the pond, its
 // swimbots, food and statistics stand still and Time does not move.
-void compute_paused_step()
+void compute_paused_step(bool view_tracks)
 {
     Wexo_compute_mouse();
     compute_mouse_triggered_events();
     compute_interface();
     compute_pond();
-    compute_microscope();
+    if (view_tracks) {
+        compute_microscope();
+    } else {
+        coast_microscope();
+    }
 }
 
 void pace_frame() { keepFrameDurationBelowLimit(FRAME_TIME_LIMIT); }
@@ -284,6 +289,7 @@ void show_graphics(window_type* window)
     char label[TIME_CONTROL_LABEL_SIZE];
     time_control_label(label, sizeof label);
     if (label[0] != '\0') show_time_label(label);
+    show_notice();
     swapbuffers(window);
 }
 

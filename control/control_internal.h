@@ -36,8 +36,9 @@ void start_fresh_pond_keeping_the_old(SwimmerInitialization kind);
 // One tick without the frame pacing (compute() is this and the pacing), so
 // several ticks can share one frame's wait.
 void compute_tick_without_pacing();
-// What still runs while the pond is paused: the mouse, its commands, the
-// screens' animations, the touch ring and the view.
-void compute_paused_step();
+// What still runs while no tick does: the mouse, its commands, the screens'
+// animations, the touch ring and the view. view_tracks false (a paused pond):
+// the view only glides to rest and follows nothing, so a paused pond is still.
+void compute_paused_step(bool view_tracks);
 // The frame pacing of one tick, for turns that run more or fewer ticks.
 void pace_frame();

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "Wexo_Graphics/Wexo_mouse.h"
+#include "comforts/notice.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
 #include "observation/microscope.h"
+#include "swimbots/swimmers.h"
 
 namespace {
 
@@ -29,12 +31,41 @@ bool previous_turn_known = false;
 uint32_t rate_window_start = 0;
 uint32_t rate_window_ticks = 0;
 uint32_t ticks_per_second = 0;
+// The last few one-second rates, for the figure the label shows.
+constexpr int SHOWN_RATE_WINDOWS = 4;
+uint32_t recent_rates[SHOWN_RATE_WINDOWS] = {};
+int recent_rate_count = 0;
 
 void restart_rate_measure() {
     rate_window_start = pacing_clock_milliseconds();
     rate_window_ticks = 0;
     ticks_per_second = 0;
+    recent_rate_count = 0;
     previous_turn_known = false;
+}
+
+void remember_rate(uint32_t rate) {
+    for (int i = SHOWN_RATE_WINDOWS - 1; i > 0; i--) recent_rates[i] = recent_rates[i - 1];
+    recent_rates[0] = rate;
+    if (recent_rate_count < SHOWN_RATE_WINDOWS) recent_rate_count += 1;
+}
+
+// Below this many swimbots a fast pond goes back to normal speed, so a
+// collapse is watched rather than skipped through.
+constexpr int FEW_SWIMBOTS = 5;
+
+void slow_down_a_dwindling_pond() {
+    if (paused || speed <= POND_SPEED_NORMAL) return;
+    const int left = get_swimmer_count();
+    if (left >= FEW_SWIMBOTS) return;
+    set_pond_speed(POND_SPEED_NORMAL);
+    char text[NOTICE_SIZE];
+    if (left == 0) {
+        std::snprintf(text, sizeof text, "The pond has died out: back to normal speed");
+    } else {
+        std::snprintf(text, sizeof text, "Only %d swimbot%s left: back to normal speed", left, left == 1 ? "" : "s");
+    }
+    say_notice(text);
 }
 
 void count_ticks(uint32_t ticks, uint32_t now) {
@@ -42,6 +73,7 @@ void count_ticks(uint32_t ticks, uint32_t now) {
     const uint32_t elapsed = now - rate_window_start;
     if (elapsed >= RATE_WINDOW_MILLISECONDS) {
         ticks_per_second = static_cast<uint32_t>(static_cast<uint64_t>(rate_window_ticks) * 1000u / elapsed);
+        remember_rate(ticks_per_second);
         rate_window_start = now;
         rate_window_ticks = 0;
     }
@@ -117,7 +149,7 @@ uint32_t advance_pond() {
     if (paused) {
         rectangle_type view_before;
         get_microscope_view(&view_before);
-        compute_paused_step();
+        compute_paused_step(false);
         pace_frame();
         if (!paused_screen_moves(view_before)) wait = PAUSED_IDLE_MILLISECONDS;
     } else if (speed == POND_SPEED_MAX) {
@@ -127,7 +159,7 @@ uint32_t advance_pond() {
             compute_tick_without_pacing();
             ticks = 1;
         } else {
-            compute_paused_step();
+            compute_paused_step(true);
         }
         half_speed_tick_due = !half_speed_tick_due;
         pace_frame();
@@ -138,6 +170,7 @@ uint32_t advance_pond() {
         ticks = static_cast<uint32_t>(n);
         pace_frame();
     }
+    slow_down_a_dwindling_pond();
     const uint32_t now = pacing_clock_milliseconds();
     count_ticks(ticks, now);
     previous_turn_end = now;
@@ -147,6 +180,16 @@ uint32_t advance_pond() {
 
 uint32_t measured_ticks_per_second() { return ticks_per_second; }
 
+uint32_t shown_ticks_per_second() {
+    if (recent_rate_count == 0) return 0;
+    uint64_t sum = 0;
+    for (int i = 0; i < recent_rate_count; i++) sum += recent_rates[i];
+    const uint32_t mean = static_cast<uint32_t>(sum / static_cast<uint64_t>(recent_rate_count));
+    // Two or three figures that matter, so the last digits do not flicker.
+    const uint32_t step = mean >= 10000 ? 100 : mean >= 1000 ? 10 : 1;
+    return (mean + step / 2) / step * step;
+}
+
 void time_control_label(char* text, size_t size) {
     if (size == 0) return;
     text[0] = '\0';
@@ -155,8 +198,9 @@ void time_control_label(char* text, size_t size) {
     } else if (speed == POND_SPEED_HALF) {
         std::snprintf(text, size, "x1/2");
     } else if (speed == POND_SPEED_MAX) {
-        if (ticks_per_second > 0) {
-            std::snprintf(text, size, "max, %u ticks/s", static_cast<unsigned>(ticks_per_second));
+        const uint32_t shown = shown_ticks_per_second();
+        if (shown > 0) {
+            std::snprintf(text, size, "max, %u ticks/s", static_cast<unsigned>(shown));
         } else {
             std::snprintf(text, size, "max");
         }

@@ -40,12 +40,16 @@ void set_pond_speed(pond_speed_type speed);
 
 // One turn of the host's idle loop, before it draws a frame: the ticks the
 // speed asks for (none while paused: then only the interface, the mouse and
-// the view advance), with the frame pacing. Returns how long the host may
+// the view advance), with the frame pacing. A fast pond left with fewer than
+// a few swimbots goes back to normal speed, with a notice that says why. Returns how long the host may
 // wait for input after drawing before the next turn; 0 means at once.
 uint32_t advance_pond();
 
 // Ticks run per second of wall time, measured over the last second or so.
 uint32_t measured_ticks_per_second();
+// The same averaged over the last four seconds and rounded to its leading
+// figures: what the label shows, steady enough to read.
+uint32_t shown_ticks_per_second();
 
 constexpr size_t TIME_CONTROL_LABEL_SIZE = 40;
 // The corner label: "paused", "x8", "max, 2400 ticks/s"; empty at normal

@@ -257,14 +257,9 @@ void display_mate_screen(const interface_type* t)
                                  bb + text_frame_dy(0.01f * W), 0.015f * W);
     }
 
-    // These drawn labels, not the buttons' stored names, are what the user reads.
-    static const char* const labels[10] = {"Similar color", "Opposite color", "Big",   "Hyper", "Long",
-                                           "Straight",      "Small",          "Still", "Short", "Crooked"};
     color(PANEL_TEXT_COLOR);
     for (uint16_t b = BUTTON_SIMILAR_COLOR; b <= BUTTON_CROOKED; b++) {
-        const float left = Wexo_button_left(b);
-        text_at(text_frame_x(left, left + 0.07f * W), Wexo_button_bottom(b) + 0.01f * W,
-                labels[b - BUTTON_SIMILAR_COLOR]);
+        text_at(mate_criterion_label_left(b), Wexo_button_bottom(b) + 0.01f * W, mate_criterion_label(b));
     }
 }
 

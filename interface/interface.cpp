@@ -604,6 +604,43 @@ bool view_controls_under_open_screen()
 
 bool interface_button_hidden(uint16_t b) { return b <= BUTTON_ZOOM_OUT && view_controls_under_open_screen(); }
 
+const char* mate_criterion_label(uint16_t button)
+{
+    // These drawn labels, not the buttons' stored names, are what the user reads.
+    static const char* const labels[10] = {"Similar color", "Opposite color", "Big",   "Hyper", "Long",
+                                           "Straight",      "Small",          "Still", "Short", "Crooked"};
+    if (button < BUTTON_SIMILAR_COLOR || button > BUTTON_CROOKED) return "";
+    return labels[button - BUTTON_SIMILAR_COLOR];
+}
+
+float mate_criterion_label_left(uint16_t button)
+{
+    const mate_screen_type& s = the_interface.mate_screen;
+    const float left = Wexo_button_left(button);
+    return text_frame_x(left, left + 0.07f * (s.right - s.left));
+}
+
+namespace {
+
+// The criterion whose label, right of its box, lies under the point, or NO_BUTTON.
+int mate_label_under(float x, float y)
+{
+    const mate_screen_type& s = the_interface.mate_screen;
+    if (!s.on_off_switch || !s.opening_animation_complete || window_width_ <= 0) return NO_BUTTON;
+    for (uint16_t b = BUTTON_SIMILAR_COLOR; b <= BUTTON_CROOKED; b++) {
+        if (!Wexo_button_enabled(b)) continue;
+        const float text_width = static_cast<float>(text_width_in_pixels(mate_criterion_label(b))) /
+                                 static_cast<float>(window_width_);
+        if (Wexo_button_right(b) <= x && x < mate_criterion_label_left(b) + text_width &&
+            Wexo_button_bottom(b) < y && y < Wexo_button_top(b)) {
+            return b;
+        }
+    }
+    return NO_BUTTON;
+}
+
+}  // namespace
+
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
 {
     float x = 0.0f;
@@ -624,6 +661,7 @@ int compute_button_states(int cursor_x, int cursor_y, int mouse_status)
             Wexo_set_button_state(i, BUTTON_NULL_STATE);
         }
     }
+    if (mapped && selection == NO_BUTTON) selection = mate_label_under(x, y);
     return selection;
 }
 

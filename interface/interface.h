@@ -194,10 +194,14 @@ float text_frame_y(float anchor, float y);
 
 // Maps the cursor (window pixels), sets every enabled button's state from the
 // mouse status and returns the highest-index enabled button under the cursor,
-// or -1.
+// or -1. A criterion's label on the open mate screen counts as its box.
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status);
 // Advances the opening animations; once per tick.
 void compute_interface();
+// The label drawn beside a criterion's check box on the mate screen, and the
+// left end of its text in the interface frame.
+const char* mate_criterion_label(uint16_t button);
+float mate_criterion_label_left(uint16_t button);
 // Whether a screen is still growing to its full size.
 bool interface_screen_opening();
 // The view controls (buttons 0 to 6) are neither drawn nor hit-tested while

@@ -231,6 +231,10 @@ void set_microscope_tracking(uint32_t search_clock, const swimmer_group_type* tr
 
 void compute_microscope() {
     compute_autotracking();
+    coast_microscope();
+}
+
+void coast_microscope() {
     if (microscope.timer >= MICROSCOPE_AWAKE_TICKS) return;
 
     microscope.timer += 1;

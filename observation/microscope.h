@@ -58,6 +58,9 @@ constexpr int MICROSCOPE_AWAKE_TICKS = 20;
 void initialize_microscope();
 void initialize_microscope_timer();
 void compute_microscope();
+// The view's own glide only, without following anything: it comes to rest
+// within MICROSCOPE_AWAKE_TICKS of the last push, as a paused pond's view must.
+void coast_microscope();
 
 // User actions; each wakes the view and ends autotracking.
 void translate_microscope(float x, float y);

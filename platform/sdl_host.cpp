@@ -172,6 +172,15 @@ void resized_to_current_size() {
     resized(width, height);
 }
 
+// SDL falls back to a driver without a screen when it finds no display; a
+// program nobody can see would run on unnoticed. A driver the user names with
+// SDL_VIDEODRIVER is taken as asked (the tests use the dummy one).
+bool has_a_display() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+}
+
 void repaint() {
     show_graphics(&host_window);
 }
@@ -298,6 +307,13 @@ int run_host_with(const host_options_type* options) {
     // an interrupted program still shuts down and saves the pond.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tidemarl: cannot start the window system: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (!has_a_display()) {
+        std::fprintf(stderr,
+                     "tidemarl: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+                     "set); tidemarl-sim runs a pond without a window\n");
+        SDL_Quit();
         return 1;
     }
     sdl_window = SDL_CreateWindow(szAppName, FIRST_X, FIRST_Y, FIRST_OUTER_WIDTH, FIRST_OUTER_HEIGHT,

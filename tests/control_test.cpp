@@ -1314,7 +1314,10 @@ TEST_F(ControlTest, FastestSpeedFillsAFrameAndReportsItsRate)
     const uint32_t rate = measured_ticks_per_second();
     EXPECT_GT(rate, 500u);
     EXPECT_LT(rate, 1100u);
-    EXPECT_EQ(std::string(label), "max, " + std::to_string(rate) + " ticks/s");
+    // The label's figure is the rate averaged over a few seconds, rounded.
+    const uint32_t shown = shown_ticks_per_second();
+    EXPECT_NEAR(static_cast<double>(shown), static_cast<double>(rate), rate * 0.1);
+    EXPECT_EQ(std::string(label), "max, " + std::to_string(shown) + " ticks/s");
     set_pacing_clock(nullptr);
 }
 
