@@ -15,7 +15,11 @@
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "Wexo_Graphics/Wexo_mouse.h"
 #include "Wexo_Graphics/Wexo_randomizer.h"
+#include "comforts/key_overlay.h"
 #include "comforts/notice.h"
+#include "comforts/pool_slots.h"
+#include "comforts/time_bar.h"
+#include "comforts/tooltips.h"
 #include "companion/companion.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
@@ -213,6 +217,10 @@ void initialize_with_options(window_type* window, const control_options_type* op
     Wexo_initialize_randomizer(options->seed_clock);
     reset_pacing();
     reset_time_control();
+    reset_time_bar();
+    reset_tooltip();
+    hide_key_overlay();
+    clear_notice();
     ginit(window);
     initialize_interface();
     initialize_pond();
@@ -248,6 +256,7 @@ void compute_tick_without_pacing()
     Time += 1;
     Wexo_compute_mouse();
     compute_mouse_triggered_events();
+    compute_pool_slots();
     compute_interface();
     compute_pond();
     compute_microscope();
@@ -263,6 +272,7 @@ void compute_paused_step(bool view_tracks)
 {
     Wexo_compute_mouse();
     compute_mouse_triggered_events();
+    compute_pool_slots();
     compute_interface();
     compute_pond();
     if (view_tracks) {
@@ -289,7 +299,10 @@ void show_graphics(window_type* window)
     char label[TIME_CONTROL_LABEL_SIZE];
     time_control_label(label, sizeof label);
     if (label[0] != '\0') show_time_label(label);
+    show_time_bar();
     show_notice();
+    show_tooltip();
+    show_key_overlay();
     swapbuffers(window);
 }
 

@@ -50,6 +50,23 @@ void press_left_arrow_key();
 void press_right_arrow_key();
 void press_up_arrow_key();
 void press_down_arrow_key();
+// The wheel turned by notches (positive: away from the user, which zooms in)
+// with the pointer at x, y: the view zooms in steps about the pond point
+// under the pointer, which stays under it.
+void turn_mouse_wheel(int notches, int x, int y);
+
+// What only the window host can do, for the keys that ask for it (F11, F12).
+// A null member leaves its key without effect.
+struct window_commands_type {
+    void (*toggle_fullscreen)();
+    // Writes the window's last frame as a PNG file; false when it could not.
+    bool (*write_picture)(const char* name);
+};
+// Null: none.
+void set_window_commands(const window_commands_type* commands);
+// F12's pictures: tidemarl_picture_1.png, _2 and so on, in the pond's folder.
+constexpr const char* WINDOW_PICTURE_STEM = "tidemarl_picture_";
+
 // A key as a host reports it: press_key, and for the four arrows also the
 // view's arrow routine, so every host treats keys alike.
 void press_host_key(uint16_t key);

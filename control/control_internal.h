@@ -33,6 +33,10 @@ FileLoadingStatus load_pool_file_telling_why(const char* name);
 // folder), and a failure to do so is said on the file screen.
 void start_fresh_pond_keeping_the_old(SwimmerInitialization kind);
 
+// The Pool screen's Bring Back: the previous pond into the window, the
+// running one kept as the previous; a refusal is said on the screen.
+void bring_back_the_previous_pond();
+
 // One tick without the frame pacing (compute() is this and the pacing), so
 // several ticks can share one frame's wait.
 void compute_tick_without_pacing();

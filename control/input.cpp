@@ -3,7 +3,14 @@
 #include <cstdio>
 
 #include "Wexo_Graphics/Wexo_file_io.h"
+#include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "Wexo_Graphics/Wexo_mouse.h"
+#include "comforts/file_names.h"
+#include "comforts/key_overlay.h"
+#include "comforts/notice.h"
+#include "comforts/pool_slots.h"
+#include "comforts/time_bar.h"
+#include "comforts/tooltips.h"
 #include "companion/companion.h"
 #include "control/control.h"
 #include "control/control_internal.h"
@@ -24,6 +31,13 @@ namespace {
 
 constexpr double FRESH_POND_VIEW_SIZE = 513.0;
 constexpr float WHOLE_POOL_MAGNIFICATION = 8000.0f;
+// One notch of the wheel scales the view's side by this: six notches go from
+// the closest view to the whole pond (a side 40 times as long).
+constexpr float WHEEL_ZOOM_FACTOR = 1.9f;
+
+window_commands_type window_commands = {nullptr, nullptr};
+// The last press went to the key list or the time bar, and so does its release.
+bool press_taken_by_comforts = false;
 
 void microscope_on() { switch_microscope_screen(1); }
 
@@ -38,6 +52,13 @@ void zoom_view(int direction)
 {
     zoom_microscope(direction);
     release_grabbed_swimmer();
+}
+
+void show_whole_pond()
+{
+    set_global_view_of_microscope(0);
+    set_microscope_magnification(WHOLE_POOL_MAGNIFICATION);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
 }
 
 void apply_mate_screen_choice()
@@ -85,16 +106,18 @@ void run_press_command(int button)
     case BUTTON_LOAD_FILE_1 + 3:
         set_interface_file_IO_action(FileActionLoad, file_number_of_button(button, BUTTON_LOAD_FILE_1));
         break;
-    case BUTTON_SIMILAR_COLOR: set_mate_attraction_setting_in_interface(SIMILAR_COLOR_ATTRACTION); break;
-    case BUTTON_OPPOSITE_COLOR: set_mate_attraction_setting_in_interface(OPPOSITE_COLOR_ATTRACTION); break;
-    case BUTTON_BIG: set_mate_attraction_setting_in_interface(BIG_ATTRACTION); break;
-    case BUTTON_HYPER: set_mate_attraction_setting_in_interface(HYPER_ATTRACTION); break;
-    case BUTTON_LONG: set_mate_attraction_setting_in_interface(LONG_ATTRACTION); break;
-    case BUTTON_STRAIGHT: set_mate_attraction_setting_in_interface(STRAIGHT_ATTRACTION); break;
-    case BUTTON_SMALL: set_mate_attraction_setting_in_interface(SMALL_ATTRACTION); break;
-    case BUTTON_STILL: set_mate_attraction_setting_in_interface(STILL_ATTRACTION); break;
-    case BUTTON_SHORT: set_mate_attraction_setting_in_interface(SHORT_ATTRACTION); break;
-    case BUTTON_CROOKED: set_mate_attraction_setting_in_interface(CROOKED_ATTRACTION); break;
+    case BUTTON_SIMILAR_COLOR:
+    case BUTTON_OPPOSITE_COLOR:
+    case BUTTON_BIG:
+    case BUTTON_HYPER:
+    case BUTTON_LONG:
+    case BUTTON_STRAIGHT:
+    case BUTTON_SMALL:
+    case BUTTON_STILL:
+    case BUTTON_SHORT:
+    case BUTTON_CROOKED:
+        set_mate_attraction_setting_in_interface(mate_criterion_of_check_box(static_cast<uint16_t>(button)));
+        break;
     case NO_BUTTON: press_on_pond(); break;
     default: break;
     }
@@ -150,6 +173,15 @@ void track_group_from_view_screen(MicroscopeAutotrackingStyle style, const char*
     microscope_on();
 }
 
+void start_fresh_and_say_so(SwimmerInitialization kind)
+{
+    start_fresh_pond_keeping_the_old(kind);
+    char previous[64];
+    if (!get_interface()->file_screen.on_off_switch && newest_previous_pond_name(previous, sizeof previous)) {
+        say_notice("A new pond: the old one is kept (Pool, Bring Back)");
+    }
+}
+
 void run_release_command(int button)
 {
     switch (button) {
@@ -170,9 +202,7 @@ void run_release_command(int button)
         microscope_on();
         break;
     case BUTTON_VIEW_WHOLE_POOL:
-        set_global_view_of_microscope(0);
-        set_microscope_magnification(WHOLE_POOL_MAGNIFICATION);
-        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+        show_whole_pond();
         switch_view_screen(0);
         microscope_on();
         break;
@@ -211,15 +241,10 @@ void run_release_command(int button)
         switch_file_screen(1);
         break;
     // A misclick must not lose the pond: it is kept before it is replaced.
-    case BUTTON_PRIMORDIAL_POOL:
-        start_fresh_pond_keeping_the_old(SWIMMER_INITIALIZATION_RANDOM);
-        break;
-    case BUTTON_FRANKENSTEIN_ZOO:
-        start_fresh_pond_keeping_the_old(SWIMMER_INITIALIZATION_DESIGNER);
-        break;
-    case BUTTON_HUMANOIDS:
-        start_fresh_pond_keeping_the_old(SWIMMER_INITIALIZATION_HUMANOID);
-        break;
+    case BUTTON_PRIMORDIAL_POOL: start_fresh_and_say_so(SWIMMER_INITIALIZATION_RANDOM); break;
+    case BUTTON_FRANKENSTEIN_ZOO: start_fresh_and_say_so(SWIMMER_INITIALIZATION_DESIGNER); break;
+    case BUTTON_HUMANOIDS: start_fresh_and_say_so(SWIMMER_INITIALIZATION_HUMANOID); break;
+    case BUTTON_BRING_BACK: bring_back_the_previous_pond(); break;
     case BUTTON_FILE_CANCEL:
         switch_file_screen(0);
         microscope_on();
@@ -279,7 +304,126 @@ void set_mouse(int x, int y)
     Wexo_set_mouse_position(x, y);
 }
 
+void open_screen_alone(void (*open)(int))
+{
+    turn_off_all_interface_screens();
+    open(1);
+}
+
+void key_help(uint16_t)
+{
+    hide_key_overlay();
+    open_screen_alone(switch_help_screen);
+}
+void key_pool(uint16_t)
+{
+    hide_key_overlay();
+    open_screen_alone(switch_file_screen);
+}
+void key_stats(uint16_t)
+{
+    hide_key_overlay();
+    open_screen_alone(switch_stats_screen);
+}
+void key_love(uint16_t) { apply_mate_screen_choice(); }
+void key_zoom(uint16_t key) { zoom_view(key == KEY_KEYPAD_PLUS || key == KEY_PLUS_EQUALS ? -1 : 1); }
+void key_whole_pond(uint16_t) { show_whole_pond(); }
+void key_turn_page(uint16_t key)
+{
+    if (!help_screen_on()) return;
+    if (key == KEY_PAGE_UP) {
+        rewind_help_screen();
+    } else {
+        forward_help_screen();
+    }
+}
+void key_escape(uint16_t)
+{
+    hide_key_overlay();
+    // With nothing left to close, Escape brings the view controls back.
+    if (!any_interface_screen_open() && !get_interface()->microscope_screen.on_off_switch) {
+        switch_microscope_screen(1);
+    } else {
+        turn_off_all_interface_screens();
+    }
+}
+// The time bar comes up to show what a speed key did.
+void key_pause(uint16_t)
+{
+    toggle_pause();
+    wake_time_bar();
+}
+void key_faster(uint16_t)
+{
+    run_faster();
+    wake_time_bar();
+}
+void key_slower(uint16_t)
+{
+    run_slower();
+    wake_time_bar();
+}
+void key_overlay(uint16_t)
+{
+    switch_title(0);
+    toggle_key_overlay();
+}
+void key_fullscreen(uint16_t)
+{
+    if (window_commands.toggle_fullscreen != nullptr) window_commands.toggle_fullscreen();
+}
+
+// Into the pond's folder, under a name no file has yet.
+void key_picture(uint16_t)
+{
+    if (window_commands.write_picture == nullptr) return;
+    char name[48];
+    char said[NOTICE_SIZE];
+    if (!first_free_file_name(WINDOW_PICTURE_STEM, ".png", name, sizeof name)) {
+        say_notice("Could not find a free name for a picture");
+    } else if (window_commands.write_picture(name)) {
+        std::snprintf(said, sizeof said, "Picture saved as %s", name);
+        say_notice(said);
+    } else {
+        std::snprintf(said, sizeof said, "Could not save the picture %s", name);
+        say_notice(said);
+    }
+}
+
+const key_command_type key_table[] = {
+    {{KEY_SPACE}, "Space", "pause, or run again", key_pause},
+    {{KEY_PERIOD}, ". (period)", "run faster", key_faster},
+    {{KEY_COMMA}, ", (comma)", "run slower", key_slower},
+    {{KEY_PLUS_EQUALS, KEY_KEYPAD_PLUS}, "+ or =", "zoom in", key_zoom},
+    {{KEY_MINUS, KEY_KEYPAD_MINUS}, "-", "zoom out", key_zoom},
+    {{KEY_W}, "W", "view the whole pond", key_whole_pond},
+    // The arrows move the view through their own entry points, which the
+    // host calls right after press_key (press_host_key).
+    {{KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}, "Arrow keys", "move the view", nullptr},
+    {{KEY_P}, "P", "Pool: save, load, start fresh", key_pool},
+    {{KEY_L}, "L", "apply the Love screen's choice", key_love},
+    {{KEY_S}, "S", "statistics", key_stats},
+    {{KEY_I}, "I", "the help, page by page", key_help},
+    {{KEY_PAGE_UP, KEY_PAGE_DOWN}, "Page Up, Page Down", "turn the help's pages", key_turn_page},
+    {{KEY_ESCAPE}, "Esc", "close all, again: view controls", key_escape},
+    {{KEY_F1, KEY_QUESTION}, "F1 or ?", "this list of keys", key_overlay},
+    {{KEY_F11}, "F11", "fullscreen on or off", key_fullscreen},
+    {{KEY_F12}, "F12", "save a picture of the window", key_picture},
+    {{}, "Mouse wheel", "zoom about the pointer", nullptr},
+    {{}, "Drag the water", "move the view", nullptr},
+    {{}, "Drag a swimbot, food, wall", "move it", nullptr},
+    {{}, "Click a swimbot", "pick it: Swimbot shows it", nullptr},
+    {{}, "Rest on a control", "say what it does", nullptr},
+    {{}, "Mouse at the lower edge", "the time bar", nullptr},
+};
+
 }  // namespace
+
+const key_command_type* key_commands(int* count)
+{
+    *count = static_cast<int>(sizeof key_table / sizeof key_table[0]);
+    return key_table;
+}
 
 void turn_off_all_interface_screens()
 {
@@ -297,6 +441,7 @@ void compute_mouse_triggered_events()
 {
     const int status = Wexo_get_mouse_button_status();
     const int user_selection = compute_button_states(mouse_x, mouse_y, status);
+    track_tooltip(user_selection, mouse_x, mouse_y, status);
     switch (status) {
     case WEXO_MOUSE_JUST_PRESSED:
         switch_title(0);
@@ -313,6 +458,25 @@ void compute_mouse_triggered_events()
     default:
         break;
     }
+}
+
+// The pond a fresh start replaced comes back, and the one in the window is
+// kept in its place, so a second press undoes the first.
+void bring_back_the_previous_pond()
+{
+    char name[64] = "";
+    newest_previous_pond_name(name, sizeof name);
+    const FileLoadingStatus status = restore_newest_previous_pond();
+    if (status != FileLoadingStatusOK) {
+        set_interface_loading_subject(name, last_pool_file_version(),
+                                      is_earlier_pool_file_version(last_pool_file_version()), nullptr);
+        set_interface_file_loading_status(status);
+        return;
+    }
+    switch_file_screen(0);
+    switch_microscope_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+    say_notice("The previous pond is back; Pool, Bring Back swaps again");
 }
 
 void start_fresh_pond(SwimmerInitialization kind)
@@ -352,6 +516,9 @@ void process_file_choices()
     if (action == FileActionSave) {
         if (save_pond_with_companion(Time, name)) {
             switch_file_screen(0);
+            char said[NOTICE_SIZE];
+            std::snprintf(said, sizeof said, "Saved as %s", name);
+            say_notice(said);
         } else {
             // The old file is intact; the screen stays open and says so.
             set_interface_file_loading_status(FileLoadingStatusSaveFailed);
@@ -371,12 +538,23 @@ void process_file_choices()
     }
 }
 
-void move_mouse(int x, int y) { set_mouse(x, y); }
+void move_mouse(int x, int y)
+{
+    set_mouse(x, y);
+    note_pointer_at(x, y);
+}
 
 void press_mouse_button(int left_or_right_button, int x, int y)
 {
     (void)left_or_right_button;  // both buttons act alike
     set_mouse(x, y);
+    // A press on the key list closes it; one on the time bar is the bar's.
+    // Either way the pond and the screens never see it, nor its release.
+    press_taken_by_comforts = key_overlay_shown() || time_bar_press(x, y);
+    if (press_taken_by_comforts) {
+        hide_key_overlay();
+        return;
+    }
     Wexo_set_mouse_down();
     compute_mouse_triggered_events();
 }
@@ -385,8 +563,36 @@ void release_mouse_button(int left_or_right_button, int x, int y)
 {
     (void)left_or_right_button;
     set_mouse(x, y);
+    if (press_taken_by_comforts) {
+        press_taken_by_comforts = false;
+        return;
+    }
     Wexo_set_mouse_up();
     compute_mouse_triggered_events();
+}
+
+void set_window_commands(const window_commands_type* commands)
+{
+    window_commands = commands != nullptr ? *commands : window_commands_type{nullptr, nullptr};
+}
+
+void turn_mouse_wheel(int notches, int x, int y)
+{
+    set_mouse(x, y);
+    if (notches == 0 || key_overlay_shown()) return;
+    // The wheel works on the pond, not through an open screen.
+    if (mouse_cursor_inside_of_interface_panel(x, y)) return;
+    float world_x = 0.0f;
+    float world_y = 0.0f;
+    map_screen_coordinate_to_world_coordinate(x, y, &world_x, &world_y);
+    const int steps = notches > 0 ? (notches > 10 ? 10 : notches) : (notches < -10 ? -10 : notches);
+    float factor = 1.0f;
+    for (int i = 0; i < (steps > 0 ? steps : -steps); i++) factor *= WHEEL_ZOOM_FACTOR;
+    if (steps > 0) factor = 1.0f / factor;
+    // Leaving the global view halves a large view, so only when it is on.
+    if (global_view_of_microscope()) set_global_view_of_microscope(0);
+    zoom_microscope_about(factor, {world_x, world_y});
+    release_grabbed_swimmer();
 }
 
 void press_left_arrow_key() { translate_view(-1, 0); }
@@ -406,74 +612,24 @@ void press_host_key(uint16_t key)
     }
 }
 
+const key_command_type* key_command_of(uint16_t key)
+{
+    if (key == 0) return nullptr;
+    int count = 0;
+    const key_command_type* table = key_commands(&count);
+    for (int i = 0; i < count; i++) {
+        for (uint16_t k : table[i].keys) {
+            if (k == key) return &table[i];
+        }
+    }
+    return nullptr;
+}
+
 void press_key(uint16_t key)
 {
     Wexo_print_int(key);
     Wexo_print_text(" key pressed");
     Wexo_new_line();
-    switch (key) {
-    case KEY_F1:
-        turn_off_all_interface_screens();
-        switch_title(0);
-        switch_help_screen(1);
-        break;
-    case KEY_KEYPAD_PLUS:
-    case KEY_PLUS_EQUALS:
-        zoom_view(-1);
-        break;
-    case KEY_KEYPAD_MINUS:
-    case KEY_MINUS:
-        zoom_view(1);
-        break;
-    case KEY_P:
-        turn_off_all_interface_screens();
-        switch_file_screen(1);
-        break;
-    case KEY_L:
-        apply_mate_screen_choice();
-        break;
-    case KEY_S:
-        turn_off_all_interface_screens();
-        switch_stats_screen(1);
-        break;
-    case KEY_I:
-        turn_off_all_interface_screens();
-        switch_help_screen(1);
-        break;
-    case KEY_PAGE_UP:
-        if (help_screen_on()) {
-            rewind_help_screen();
-        }
-        break;
-    case KEY_PAGE_DOWN:
-        if (help_screen_on()) {
-            forward_help_screen();
-        }
-        break;
-    case KEY_ESCAPE:
-        // With nothing left to close, Escape brings the view controls back.
-        if (!any_interface_screen_open() && !get_interface()->microscope_screen.on_off_switch) {
-            switch_microscope_screen(1);
-        } else {
-            turn_off_all_interface_screens();
-        }
-        break;
-    case KEY_SPACE:
-        toggle_pause();
-        break;
-    case KEY_PERIOD:
-        run_faster();
-        break;
-    case KEY_COMMA:
-        run_slower();
-        break;
-    // The arrows move the view through their own entry points, which the
-    // host calls right after this one (press_host_key).
-    case KEY_LEFT:
-    case KEY_UP:
-    case KEY_RIGHT:
-    case KEY_DOWN:
-    default:
-        break;
-    }
+    const key_command_type* command = key_command_of(key);
+    if (command != nullptr && command->run != nullptr) command->run(key);
 }

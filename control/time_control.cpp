@@ -5,6 +5,8 @@
 
 #include "Wexo_Graphics/Wexo_mouse.h"
 #include "comforts/notice.h"
+#include "comforts/time_bar.h"
+#include "comforts/tooltips.h"
 #include "control/control_internal.h"
 #include "control/pacing.h"
 #include "environment/pond.h"
@@ -92,7 +94,7 @@ bool view_moved(const rectangle_type& before, const rectangle_type& after) {
 // itself: a panel opening, the view gliding, the touch ring, a held button.
 bool paused_screen_moves(const rectangle_type& view_before) {
     if (Wexo_get_mouse_button_status() != WEXO_MOUSE_UP) return true;
-    if (interface_screen_opening()) return true;
+    if (interface_screen_opening() || time_bar_sliding() || tooltip_waiting()) return true;
     rectangle_type view_after;
     get_microscope_view(&view_after);
     if (view_moved(view_before, view_after)) return true;
@@ -144,6 +146,7 @@ void run_slower() { set_pond_speed(static_cast<pond_speed_type>(speed - 1)); }
 pond_speed_type pond_speed() { return speed; }
 
 uint32_t advance_pond() {
+    compute_time_bar();
     uint32_t ticks = 0;
     uint32_t wait = 0;
     if (paused) {

@@ -4,6 +4,7 @@
 
 #include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "comforts/pool_slots.h"
 #include "display/show_help.h"
 #include "display/show_swimbot.h"
 #include "display/text_colors.h"
@@ -303,6 +304,7 @@ void display_file_screen(const interface_type* t)
                                  bb + text_frame_dy(0.01f * W), 0.015f * W);
     }
 
+    show_pool_slot_details();
     show_loading_message(s.loading_status, W);
     linewidth(1);
 }

@@ -37,6 +37,7 @@ int32_t default_height_ = 0;
 float text_scale_ = 1.0f;
 loading_subject_type loading_subject_ = {};
 const char* message_subject_ = "";
+bool previous_pond_available_ = false;
 // Frame distances laid out for the default size, times these, grow with the
 // text instead of with the window's width and height.
 float text_frame_x_ = 1.0f;
@@ -258,7 +259,13 @@ void initialize_file_screen(float w, float h)
     Wexo_set_button_left_bottom(BUTTON_FILE_CANCEL, s.left + 1.4f * h, s.bottom + 0.9f * h);
     size_button(BUTTON_FILE_OK, w, h, "OK");
     Wexo_set_button_left_bottom(BUTTON_FILE_OK, s.left + 4.0f * h, s.bottom + 5.0f * h);
+    // Right of the start-fresh buttons, in the start-fresh frame's right end.
+    const float bring_back_width = text_frame_dx(1.3f * w);
+    size_button(BUTTON_BRING_BACK, bring_back_width, h, "Bring Back");
+    Wexo_set_button_left_bottom(BUTTON_BRING_BACK, s.right - 0.1f * W - 0.3f * h - bring_back_width,
+                                Wexo_button_bottom(BUTTON_FRANKENSTEIN_ZOO) + 0.25f * h);
     disable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK);
+    Wexo_set_button_to_disabled(BUTTON_BRING_BACK);
 }
 
 void initialize_mate_screen(float w, float h)
@@ -386,7 +393,11 @@ void set_interface_geometry(bool keep_open_screens)
     if (keep_open_screens) reopen_screens(before);
 }
 
-void enable_buttons_of_open_file_screen() { enable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK); }
+void enable_buttons_of_open_file_screen()
+{
+    enable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK);
+    if (previous_pond_available_) Wexo_set_button_to_enabled(BUTTON_BRING_BACK);
+}
 
 void enable_buttons_of_open_view_screen()
 {
@@ -613,6 +624,23 @@ const char* mate_criterion_label(uint16_t button)
     return labels[button - BUTTON_SIMILAR_COLOR];
 }
 
+Attraction_criterion mate_criterion_of_check_box(uint16_t button)
+{
+    switch (button) {
+    case BUTTON_SIMILAR_COLOR: return SIMILAR_COLOR_ATTRACTION;
+    case BUTTON_OPPOSITE_COLOR: return OPPOSITE_COLOR_ATTRACTION;
+    case BUTTON_BIG: return BIG_ATTRACTION;
+    case BUTTON_HYPER: return HYPER_ATTRACTION;
+    case BUTTON_LONG: return LONG_ATTRACTION;
+    case BUTTON_STRAIGHT: return STRAIGHT_ATTRACTION;
+    case BUTTON_SMALL: return SMALL_ATTRACTION;
+    case BUTTON_STILL: return STILL_ATTRACTION;
+    case BUTTON_SHORT: return SHORT_ATTRACTION;
+    case BUTTON_CROOKED: return CROOKED_ATTRACTION;
+    default: return static_cast<Attraction_criterion>(0);
+    }
+}
+
 float mate_criterion_label_left(uint16_t button)
 {
     const mate_screen_type& s = the_interface.mate_screen;
@@ -771,6 +799,7 @@ void switch_file_screen(int on)
         s.file_action = FileActionNull;
         s.file_number = -1;
         disable_range(BUTTON_PRIMORDIAL_POOL, BUTTON_FILE_OK);
+        Wexo_set_button_to_disabled(BUTTON_BRING_BACK);
     }
 }
 
@@ -910,6 +939,19 @@ int mouse_cursor_inside_of_interface_panel(int mouse_x, int mouse_y)
                         cursor_inside(t.swimbot_screen, x, y);
     return inside ? 1 : 0;
 }
+
+void set_interface_previous_pond(bool available)
+{
+    previous_pond_available_ = available;
+    const file_screen_type& s = the_interface.file_screen;
+    if (available && s.on_off_switch && s.opening_animation_complete) {
+        Wexo_set_button_to_enabled(BUTTON_BRING_BACK);
+    } else {
+        Wexo_set_button_to_disabled(BUTTON_BRING_BACK);
+    }
+}
+
+bool interface_previous_pond() { return previous_pond_available_; }
 
 void set_interface_file_IO_action(FileAction action, int file_number)
 {

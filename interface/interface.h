@@ -70,6 +70,7 @@ enum : uint16_t {
     BUTTON_MESSAGE_OK = 53,
     BUTTON_SWIMBOT = 54,
     BUTTON_SWIMBOT_CANCEL = 55,
+    BUTTON_BRING_BACK = 56,  // on the file screen, while there is a previous pond
 };
 
 // What compute_button_states reports when no enabled button is under the cursor.
@@ -201,6 +202,8 @@ void compute_interface();
 // The label drawn beside a criterion's check box on the mate screen, and the
 // left end of its text in the interface frame.
 const char* mate_criterion_label(uint16_t button);
+// The criterion a check box of the mate screen ticks; 0 for any other button.
+Attraction_criterion mate_criterion_of_check_box(uint16_t button);
 float mate_criterion_label_left(uint16_t button);
 // Whether a screen is still growing to its full size.
 bool interface_screen_opening();
@@ -240,6 +243,11 @@ void rewind_help_screen();
 
 // 1 when the cursor (window pixels) lies inside an open screen's rectangle.
 int mouse_cursor_inside_of_interface_panel(int mouse_x, int mouse_y);
+
+// Whether a pond replaced by a fresh start can be brought back: the file
+// screen then shows its button.
+void set_interface_previous_pond(bool available);
+bool interface_previous_pond();
 
 void set_interface_file_IO_action(FileAction action, int file_number);
 FileAction interface_file_IO_action(int* file_number);

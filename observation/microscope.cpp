@@ -262,6 +262,24 @@ void zoom_microscope(float amount) {
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
 }
 
+void zoom_microscope_about(float factor, vector_2D_type about) {
+    if (!(factor > 0.0f) || !std::isfinite(about.x) || !std::isfinite(about.y)) return;
+    float size = microscope.size * factor;
+    if (size > pond_edge.height) size = pond_edge.height;
+    if (size < MICROSCOPE_MIN_SIZE) size = MICROSCOPE_MIN_SIZE;
+    const float ratio = size / microscope.size;
+    microscope.center.x = about.x + (microscope.center.x - about.x) * ratio;
+    microscope.center.y = about.y + (microscope.center.y - about.y) * ratio;
+    microscope.size = size;
+    microscope.velocity = {0.0f, 0.0f};
+    microscope.zoom_velocity = 0.0f;
+    microscope.timer = 0;
+    microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
+    compute_sides();
+    constrain_to_pond_boundaries();
+    project_microscope_view();
+}
+
 void push_microscope_view(int mouse_x, int mouse_y) {
     // A drag that starts after a rest only records where the mouse is, so the
     // view never leaps by the distance the mouse travelled while nobody dragged.

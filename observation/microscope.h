@@ -66,6 +66,9 @@ void coast_microscope();
 void translate_microscope(float x, float y);
 void zoom_microscope(float amount);
 void push_microscope_view(int mouse_x, int mouse_y);
+// Scales the view's side by factor at once (within its limits), keeping the
+// pond point `about` where it is in the window; the glide stops.
+void zoom_microscope_about(float factor, vector_2D_type about);
 
 void set_microscope_magnification(double size);
 void aim_microscope_at_dense_area_of_swimmers(double size);

@@ -9,6 +9,7 @@
 #include "control/time_control.h"
 #include "interface/about.h"
 #include "platform/window.h"
+#include "tools/png_output.h"
 
 namespace {
 
@@ -181,6 +182,13 @@ bool has_a_display() {
     return driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
 }
 
+void toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(sdl_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool write_picture(const char* name) { return write_back_buffer_png(name); }
+
 void repaint() {
     show_graphics(&host_window);
 }
@@ -244,6 +252,15 @@ bool handle_event(const SDL_Event& event) {
         case SDL_KEYDOWN:
             key_down(event.key);
             return true;
+        case SDL_MOUSEWHEEL: {
+            // Notches away from the user zoom in, whichever way the system scrolls.
+            const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            turn_mouse_wheel(notches, x, y);
+            return true;
+        }
         default:
             return true;
     }
@@ -275,6 +292,9 @@ uint16_t virtual_key_from_sdl(SDL_Keycode key) {
         case SDLK_PERIOD: return KEY_PERIOD;
         case SDLK_GREATER: return KEY_PERIOD;
         case SDLK_SPACE: return KEY_SPACE;
+        // "?" is the shifted "/" on most layouts, which SDL reports unshifted.
+        case SDLK_SLASH: return KEY_QUESTION;
+        case SDLK_QUESTION: return KEY_QUESTION;
         case SDLK_RETURN: return KEY_RETURN;
         default: return 0;
     }
@@ -326,6 +346,8 @@ int run_host_with(const host_options_type* options) {
         return 1;
     }
     host_window = {0, 0, present, nullptr};
+    const window_commands_type commands = {toggle_fullscreen, write_picture};
+    set_window_commands(&commands);
     read_client_size(&host_window.client_width, &host_window.client_height);
     initialize_with_options(&host_window, &options->control);
     SDL_ShowWindow(sdl_window);
@@ -352,6 +374,7 @@ int run_host_with(const host_options_type* options) {
     }
 
     terminate();
+    set_window_commands(nullptr);
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = nullptr;
     texture_width = 0;

@@ -870,7 +870,7 @@ TEST_F(ControlTest, KeysOpenScreens)
     const case_type cases[] = {
         {KEY_P, true, false, false, true, false},
         {KEY_S, false, true, false, true, false},
-        {KEY_F1, false, false, true, false, false},  // hides the title
+        {KEY_F1, false, false, false, false, true},  // the key list instead, over the title
         {KEY_I, false, false, true, true, false},   // leaves it
         {KEY_ESCAPE, false, false, false, true, false},
         {'A', false, false, false, true, true},  // not a command
@@ -1231,7 +1231,8 @@ TEST_F(ControlTest, PausedWindowWaitsForInputOnlyWhenNothingMoves)
     start();
     press_key(KEY_SPACE);
     hold_view_still({0.0f, 0.0f}, 2000.0f);
-    EXPECT_EQ(turns(2), PAUSED_IDLE_MILLISECONDS);
+    EXPECT_EQ(turns(1), 0u) << "the time bar coming up";
+    EXPECT_EQ(turns(8), PAUSED_IDLE_MILLISECONDS);
     press_key(KEY_S);
     EXPECT_EQ(turns(1), 0u) << "a screen opening";
     turns(SETTLE_TICKS);

@@ -200,7 +200,7 @@ TEST_F(HostPump, HeldArrowKeysMoveTheViewOncePerRepeat) {
 
 TEST_F(HostPump, RepeatedKeysEachReachTheDispatch) {
     pump_script_type script;
-    script.steps.push_back([] { push_key_down(SDLK_F1, false); });
+    script.steps.push_back([] { push_key_down(SDLK_i, false); });
     script.steps.push_back([] {
         ASSERT_TRUE(help_screen_on());
         EXPECT_EQ(get_interface()->help_screen.page, 1);
