@@ -35,8 +35,9 @@ void show_notice() {
     const float s = get_text_scale();
     const float plate_width = text_width_in_pixels(text) + 2.0f * PLATE_PADDING * s;
     const float left = (width - plate_width) * 0.5f;
-    // Below the row of menu buttons, which takes the top 6 % of the window.
-    const float top = height * 0.93f;
+    // Low in the window, above the time bar and below every screen's panel.
+    const float bottom = height * 0.055f;
+    const float top = bottom + plate_height();
     pushmatrix();
     ortho2(0.0, height, 0.0, height);
     show_text_plate(text, left, top - plate_height(), left + plate_width, top);

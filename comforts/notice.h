@@ -13,5 +13,5 @@ void say_notice(const char* text);
 // The notice in force now, or "" when there is none.
 const char* current_notice();
 void clear_notice();
-// Draws the notice centred below the menu buttons; nothing when there is none.
+// Draws the notice centred low in the window; nothing when there is none.
 void show_notice();

@@ -19,6 +19,7 @@ pool_slot_type previous = {};
 bool file_screen_was_open = false;
 // The details are smaller than the names they stand under.
 constexpr float DETAIL_TEXT_SHARE = 0.75f;
+constexpr float SMALLEST_DETAIL_SHARE = 0.55f;
 
 void read_slot(const char* name, pool_slot_type* slot) {
     pool_file_info_type info;
@@ -76,25 +77,42 @@ const pool_slot_type* pool_slot(int file_number) {
 
 const pool_slot_type* previous_pond_slot() { return &previous; }
 
-void describe_pool_slot(const pool_slot_type* slot, char* first, char* second, size_t size) {
-    if (size == 0) return;
+namespace {
+
+// "empty", "damaged" or "another version" into first, for a slot that holds no pond; false then.
+bool describe_missing_pond(const pool_slot_type* slot, char* first, char* second, size_t size) {
     second[0] = '\0';
     switch (slot->status) {
-    case FileLoadingStatusOK: break;
-    case FileLoadingStatusCantFindFile: std::snprintf(first, size, "empty"); return;
-    case FileLoadingStatusWrongVersion: std::snprintf(first, size, "another version"); return;
-    default: std::snprintf(first, size, "damaged"); return;
+    case FileLoadingStatusOK: return true;
+    case FileLoadingStatusCantFindFile: std::snprintf(first, size, "empty"); return false;
+    case FileLoadingStatusWrongVersion: std::snprintf(first, size, "another version"); return false;
+    default: std::snprintf(first, size, "damaged"); return false;
     }
-    const uint32_t t = slot->time;
-    char clock[16];
+}
+
+void tick_words(uint32_t t, char* text, size_t size) {
     if (t >= 1000000) {
-        std::snprintf(clock, sizeof clock, "%u,%03u,%03u", t / 1000000, t / 1000 % 1000, t % 1000);
+        std::snprintf(text, size, "tick %u,%03u,%03u", t / 1000000, t / 1000 % 1000, t % 1000);
     } else if (t >= 1000) {
-        std::snprintf(clock, sizeof clock, "%u,%03u", t / 1000, t % 1000);
+        std::snprintf(text, size, "tick %u,%03u", t / 1000, t % 1000);
     } else {
-        std::snprintf(clock, sizeof clock, "%u", t);
+        std::snprintf(text, size, "tick %u", t);
     }
-    std::snprintf(first, size, "tick %s, %d swimbot%s", clock, slot->swimmers, slot->swimmers == 1 ? "" : "s");
+}
+
+void swimbot_words(int32_t n, char* text, size_t size) {
+    std::snprintf(text, size, "%d swimbot%s", n, n == 1 ? "" : "s");
+}
+
+} // namespace
+
+void describe_pool_slot(const pool_slot_type* slot, char* first, char* second, size_t size) {
+    if (size == 0 || !describe_missing_pond(slot, first, second, size)) return;
+    char tick[24];
+    char swimbots[24];
+    tick_words(slot->time, tick, sizeof tick);
+    swimbot_words(slot->swimmers, swimbots, sizeof swimbots);
+    std::snprintf(first, size, "%s, %s", tick, swimbots);
     char when[32] = "";
     tm local;
     const time_t saved = slot->saved;
@@ -102,32 +120,73 @@ void describe_pool_slot(const pool_slot_type* slot, char* first, char* second, s
     std::snprintf(second, size, "%s%s", criterion_words(slot->criterion), when);
 }
 
+void describe_pool_slot_briefly(const pool_slot_type* slot, char* first, char* second, size_t size) {
+    if (size == 0 || !describe_missing_pond(slot, first, second, size)) return;
+    tick_words(slot->time, first, size);
+    swimbot_words(slot->swimmers, second, size);
+}
+
+namespace {
+
+// The scale at which the widest of the lines fits between x and the file
+// screen's right edge, at most the details' own share of the text scale.
+float fitting_scale(float scale, float x, const char* const* lines, int count) {
+    int width = 0;
+    int height = 0;
+    get_graphics_window_size(&width, &height);
+    const float room = (get_interface()->file_screen.right - 0.01f - x) * static_cast<float>(width);
+    float widest = 1.0f;
+    for (int i = 0; i < count; i++) {
+        const float w = static_cast<float>(text_width_in_pixels(lines[i])) / scale;
+        if (w > widest) widest = w;
+    }
+    float fit = room / widest;
+    if (fit > scale * DETAIL_TEXT_SHARE) fit = scale * DETAIL_TEXT_SHARE;
+    if (fit < scale * SMALLEST_DETAIL_SHARE) fit = scale * SMALLEST_DETAIL_SHARE;
+    return fit;
+}
+
+// Two lines in the height of a box, at x; one line low in it.
+void two_lines_beside(float x, float bottom, float top, const char* first, const char* second) {
+    if (second[0] == '\0') {
+        text_at(x, bottom + 0.25f * (top - bottom), first);
+        return;
+    }
+    text_at(x, bottom + 0.55f * (top - bottom), first);
+    text_at(x, bottom - 0.2f * (top - bottom), second);
+}
+
+} // namespace
+
 void show_pool_slot_details() {
     const float scale = get_text_scale();
-    set_text_scale(scale * DETAIL_TEXT_SHARE);
+    char first[SLOTS][64];
+    char second[SLOTS][64];
+    const char* lines[2 * SLOTS];
+    for (int k = 0; k < SLOTS; k++) {
+        describe_pool_slot_briefly(&slots[k], first[k], second[k], sizeof first[k]);
+        lines[2 * k] = first[k];
+        lines[2 * k + 1] = second[k];
+    }
+    const float gap = 0.3f * (Wexo_button_top(BUTTON_LOAD_FILE_1) - Wexo_button_bottom(BUTTON_LOAD_FILE_1));
+    const float x = Wexo_button_right(BUTTON_LOAD_FILE_1) + text_frame_dx(gap);
+    // One size for all four slots, so they read as one column.
+    set_text_scale(fitting_scale(scale, x, lines, 2 * SLOTS));
     color(PANEL_TEXT_COLOR);
-    char first[64];
-    char second[64];
-    // Two lines in the height of the box, beside it.
-    const float gap = text_frame_dx(0.3f * (Wexo_button_top(BUTTON_LOAD_FILE_1) - Wexo_button_bottom(BUTTON_LOAD_FILE_1)));
     for (int k = 0; k < SLOTS; k++) {
         const uint16_t box = static_cast<uint16_t>(BUTTON_LOAD_FILE_1 + k);
-        describe_pool_slot(&slots[k], first, second, sizeof first);
-        const float x = Wexo_button_right(box) + gap;
-        const float middle = 0.5f * (Wexo_button_bottom(box) + Wexo_button_top(box));
-        if (second[0] == '\0') {
-            text_at(x, Wexo_button_bottom(box) + 0.25f * (Wexo_button_top(box) - Wexo_button_bottom(box)), first);
-        } else {
-            text_at(x, middle + 0.1f * (Wexo_button_top(box) - middle), first);
-            text_at(x, Wexo_button_bottom(box) - 0.4f * (middle - Wexo_button_bottom(box)), second);
-        }
+        two_lines_beside(x, Wexo_button_bottom(box), Wexo_button_top(box), first[k], second[k]);
     }
     if (previous.status == FileLoadingStatusOK && Wexo_button_enabled(BUTTON_BRING_BACK)) {
-        describe_pool_slot(&previous, first, second, sizeof first);
-        const float x = Wexo_button_left(BUTTON_BRING_BACK);
+        char one[64];
+        char two[64];
+        describe_pool_slot(&previous, one, two, sizeof one);
+        const char* both[2] = {one, two};
+        const float left = Wexo_button_left(BUTTON_BRING_BACK);
+        set_text_scale(fitting_scale(scale, left, both, 2));
         const float h = Wexo_button_top(BUTTON_BRING_BACK) - Wexo_button_bottom(BUTTON_BRING_BACK);
-        text_at(x, Wexo_button_bottom(BUTTON_BRING_BACK) - 0.8f * h, first);
-        text_at(x, Wexo_button_bottom(BUTTON_BRING_BACK) - 1.5f * h, second);
+        two_lines_beside(left, Wexo_button_bottom(BUTTON_BRING_BACK) - 1.2f * h, Wexo_button_bottom(BUTTON_BRING_BACK) - 0.2f * h,
+                         one, two);
     }
     set_text_scale(scale);
 }

@@ -32,6 +32,10 @@ const pool_slot_type* previous_pond_slot();
 // 20:31"; or "empty", "damaged" or "another version" and "".
 void describe_pool_slot(const pool_slot_type* slot, char* first, char* second, size_t size);
 
+// The same in the room beside a Load box: "tick 45,210" and "212 swimbots";
+// the criterion and the time of saving are left to the box's tooltip.
+void describe_pool_slot_briefly(const pool_slot_type* slot, char* first, char* second, size_t size);
+
 // Draws each slot's lines right of its Load box, and the previous pond's
 // under the button that brings it back.
 void show_pool_slot_details();

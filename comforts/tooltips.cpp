@@ -5,6 +5,7 @@
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "Wexo_Graphics/Wexo_mouse.h"
 #include "comforts/plate.h"
+#include "comforts/pool_slots.h"
 #include "comforts/time_bar.h"
 #include "control/pacing.h"
 #include "interface/interface.h"
@@ -21,7 +22,7 @@ int resting_on = NO_BUTTON;
 int rest_x = 0;
 int rest_y = 0;
 uint32_t rest_since = 0;
-char slot_text[64];
+char slot_text[112];
 
 struct tip_type {
     int button;
@@ -101,8 +102,17 @@ const char* tooltip_of_button(int button) {
         return slot_text;
     }
     if (button >= BUTTON_LOAD_FILE_1 && button < BUTTON_LOAD_FILE_1 + 4) {
-        std::snprintf(slot_text, sizeof slot_text, "Tick, then OK: load the pond in pool_%d.tdm",
-                      button - BUTTON_LOAD_FILE_1 + 1);
+        // With what does not fit beside the box: the criterion and when it was saved.
+        const int number = button - BUTTON_LOAD_FILE_1 + 1;
+        const pool_slot_type* slot = pool_slot(number);
+        char first[64];
+        char second[64];
+        describe_pool_slot(slot, first, second, sizeof first);
+        if (second[0] != '\0') {
+            std::snprintf(slot_text, sizeof slot_text, "Tick, then OK: load pool_%d.tdm (%s)", number, second);
+        } else {
+            std::snprintf(slot_text, sizeof slot_text, "Tick, then OK: load pool_%d.tdm (%s)", number, first);
+        }
         return slot_text;
     }
     for (const tip_type& tip : tips) {

@@ -58,6 +58,8 @@ void show_whole_pond()
 {
     set_global_view_of_microscope(0);
     set_microscope_magnification(WHOLE_POOL_MAGNIFICATION);
+    // At once: a zoom still gliding would carry the view off the whole pond.
+    stop_microscope_glide();
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
 }
 

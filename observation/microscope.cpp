@@ -271,8 +271,7 @@ void zoom_microscope_about(float factor, vector_2D_type about) {
     microscope.center.x = about.x + (microscope.center.x - about.x) * ratio;
     microscope.center.y = about.y + (microscope.center.y - about.y) * ratio;
     microscope.size = size;
-    microscope.velocity = {0.0f, 0.0f};
-    microscope.zoom_velocity = 0.0f;
+    stop_microscope_glide();
     microscope.timer = 0;
     microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
     compute_sides();
@@ -298,6 +297,11 @@ void set_microscope_magnification(double size) {
     constrain_to_pond_boundaries();
     microscope.center = pond_center();
     microscope.timer = 0;
+}
+
+void stop_microscope_glide() {
+    microscope.velocity = {0.0f, 0.0f};
+    microscope.zoom_velocity = 0.0f;
 }
 
 void aim_microscope_at_dense_area_of_swimmers(double size) {

@@ -71,6 +71,8 @@ void push_microscope_view(int mouse_x, int mouse_y);
 void zoom_microscope_about(float factor, vector_2D_type about);
 
 void set_microscope_magnification(double size);
+// The view's glide and zoom stop where they are.
+void stop_microscope_glide();
 void aim_microscope_at_dense_area_of_swimmers(double size);
 void aim_microscope_at_best_mate_pursuer(double size);
 

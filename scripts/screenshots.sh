@@ -34,7 +34,7 @@ for SIZE in "${SIZES[@]}"; do
     key p; shot file; key Escape
     click 0.24 0.97; shot mate; key Escape
     key s; sleep 1; shot stats; key Escape
-    key F1; shot help; for _ in $(seq 17); do key Next; done; shot help-keys; key Escape
+    key i; shot help; for _ in $(seq 17); do key Next; done; shot help-keys; key Escape
     key Escape; click 0.91 0.046; shot view
     click 0.35 0.295; shot message; key Escape; key Escape
     key space; shot paused; key space

@@ -26,14 +26,6 @@ bright_share() {
     import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
         convert - -colorspace gray -threshold 62% -format '%[fx:mean]' info:
 }
-# Share of pixels near one colour in a frame rectangle.
-color_share() {
-    local x1 y1 x2 y2
-    x1=$(px "$1"); y1=$(py "$4"); x2=$(px "$3"); y2=$(py "$2")
-    import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
-        convert - -fill white -fuzz 4% -opaque "rgb($5,$6,$7)" -fill black +opaque white \
-            -colorspace gray -format '%[fx:mean]' info:
-}
 # The look of a screen at the size the window opens with, pinned: a crop of
 # its panel (frame rectangle x1 y1 x2 y2 of the shot just taken) must match
 # tests/gui_reference/NAME.png, with the tolerance of the 5-5-5 colours.
@@ -228,7 +220,7 @@ save_to 2
 current=large
 xdotool windowsize --sync "$WID" 1920 1080; sleep 0.5; read_size
 [ "$W" = 1920 ] && [ "$H" = 1080 ] || die "window is ${W}x$H, not 1920x1080"
-key F1; wait_until 5 "the help screen" grey20_at $HELP_SPOT; settle; shot help-1920x1080
+key i; wait_until 5 "the help screen" grey20_at $HELP_SPOT; settle; shot help-1920x1080
 large_text_height=$(text_height 0.17 0.79 0.5 0.87)
 awk -v a="$large_text_height" -v b="$help_text_height" 'BEGIN{exit !(a >= 1.8 * b)}' ||
     die "help text is $large_text_height pixels tall at 1920x1080, $help_text_height at the default size"

@@ -72,6 +72,14 @@ microscope_field() {  # file, offset within the 56-byte microscope record at the
 mtime() { stat -c %Y.%N "$1" 2>/dev/null || echo 0; }
 changed_since() { [ "$(mtime "$1")" != "$2" ]; }
 
+# Share of pixels near one colour in a frame rectangle.
+color_share() {
+    local x1 y1 x2 y2
+    x1=$(px "$1"); y1=$(py "$4"); x2=$(px "$3"); y2=$(py "$2")
+    import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
+        convert - -fill white -fuzz 4% -opaque "rgb($5,$6,$7)" -fill black +opaque white \
+            -colorspace gray -format '%[fx:mean]' info:
+}
 # A screen's panel shows at a frame point free of text: its plain grey.
 panel_at() { near "$(pixel "$1" "$2")" "$3" "$4" "$5"; }
 grey19_at() { panel_at "$1" "$2" 153 153 146; }
