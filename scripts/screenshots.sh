@@ -4,7 +4,7 @@
 # Usage: scripts/screenshots.sh BUILD_DIR OUT_DIR [WIDTHxHEIGHT|default ...]
 # Each size starts a fresh pond in a scratch folder; shots are named
 # SIZE-SCREEN.png (title, file, mate, stats, help, help-keys, view, message,
-# paused, fast).
+# paused, fast, max, time-bar, key-list, tooltip, pool-slots, bring-back).
 set -euo pipefail
 BUILD=$(cd "${1:?usage: screenshots.sh BUILD_DIR OUT_DIR [SIZE...]}" && pwd)
 mkdir -p "${2:?usage: screenshots.sh BUILD_DIR OUT_DIR [SIZE...]}"
@@ -40,6 +40,15 @@ for SIZE in "${SIZES[@]}"; do
     key space; shot paused; key space
     key period period period; shot fast
     key period period period period; sleep 1.5; shot max
+    key comma comma comma comma comma comma; sleep 3.5
+    xdotool mousemove --sync --window "$WID" "$((W / 2))" "$((H - 3))"; shot time-bar
+    xdotool mousemove --sync --window "$WID" "$(px 0.5)" "$(py 0.6)"
+    key F1; shot key-list; key F1
+    xdotool mousemove --sync --window "$WID" "$(px 0.085)" "$(py 0.97)"; sleep 0.8; shot tooltip
+    key p; sleep 0.6; click 0.421 0.48; click 0.29 0.265; sleep 0.6     # save to pool_1.tdm
+    key p; sleep 0.6; click 0.3 0.77; sleep 0.6                        # Primordial Pool
+    key p; shot pool-slots
+    xdotool mousemove --sync --window "$WID" "$(px 0.703)" "$(py 0.48)"; sleep 0.8; shot bring-back; key Escape
     wmctrl -i -c "$WID"
     for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
     wait "$APP_PID" || true; APP_PID=

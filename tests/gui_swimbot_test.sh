@@ -21,42 +21,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 start_x_session "$OUT" 1024x768x24 || die "no display"
 
-read_size() { eval "$(xdotool getwindowgeometry --shell "$WID")"; W=$WIDTH; H=$HEIGHT; }
-# Interface frame (x 0..1 rightwards, y 0..1 upwards) to window pixels.
-px() { awk -v f="$1" -v n="$W" 'BEGIN{printf "%d", f*n}'; }
-py() { awk -v f="$1" -v n="$H" 'BEGIN{printf "%d", (1-f)*n}'; }
-click() { xdotool mousemove --sync --window "$WID" "$(px "$1")" "$(py "$2")" click 1; }
+# The common helpers (px, py, click, shot, pixel, near, wait_until,
+# color_share, gt, lt ...) come from tests/support/window_test.sh.
 click_pixel() { xdotool mousemove --sync --window "$WID" "$1" "$2" click 1; }
-shot() { import -window "$WID" -depth 8 "$OUT/$1.png"; }
-pixel() {
-    local hex
-    hex=$(import -window "$WID" -crop "1x1+$(px "$1")+$(py "$2")" -depth 8 txt:- |
-        grep -o '#[0-9A-Fa-f]\{6\}' | head -1)
-    [ -n "$hex" ] || { echo "0 0 0"; return; }
-    echo "$((16#${hex:1:2})) $((16#${hex:3:2})) $((16#${hex:5:2}))"
-}
-near() {
-    local a=($1)
-    awk -v r="${a[0]}" -v g="${a[1]}" -v b="${a[2]}" -v R="$2" -v G="$3" -v B="$4" \
-        'BEGIN{exit !((r-R)^2<=81 && (g-G)^2<=81 && (b-B)^2<=81)}'
-}
-wait_until() {
-    local t=$1 what=$2; shift 2
-    local end=$((SECONDS + t))
-    while ! "$@"; do
-        [ $SECONDS -ge $end ] && die "timed out waiting for $what"
-        sleep 0.1
-    done
-}
-# Share of pixels near one colour in a frame rectangle (x1 y1 x2 y2, y upwards).
-color_share() {
-    local x1 y1 x2 y2
-    x1=$(px "$1"); y1=$(py "$4"); x2=$(px "$3"); y2=$(py "$2")
-    import -window "$WID" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" -depth 8 png:- |
-        convert - -fill white -fuzz 4% -opaque "rgb($5,$6,$7)" -fill black +opaque white \
-            -colorspace gray -format '%[fx:mean]' info:
-}
-gt() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a > b)}'; }
 
 # Frame spots: the Swimbot button's face either side of its label, a plain spot of
 # the screen's panel, the inside of the body's box, the title row's right part.
