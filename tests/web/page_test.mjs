@@ -143,7 +143,7 @@ await check('keys open and close screens, and the keys the program uses do not r
   await poll('the statistics screen', screenOpen);
   await page.keyboard.press('Escape');
   await poll('no screen', screenClosed);
-  await page.keyboard.press('F1');
+  await page.keyboard.press('i');
   await poll('the help screen', screenOpen);
   await page.keyboard.press('PageDown');
   await page.keyboard.press('Escape');
@@ -154,7 +154,7 @@ await check('keys open and close screens, and the keys the program uses do not r
   await page.keyboard.down('ArrowLeft');
   await page.keyboard.up('ArrowLeft');
   const seen = await page.evaluate(() => window.keysSeen);
-  const expected = [['s', true], ['Escape', true], ['F1', true], ['PageDown', true], ['Escape', true],
+  const expected = [['s', true], ['Escape', true], ['i', true], ['PageDown', true], ['Escape', true],
                     ['ArrowDown', true], ['ArrowUp', true], ['=', true], ['-', true], ['Tab', false],
                     ['ArrowLeft', true], ['ArrowLeft (repeat)', true]];
   assert(JSON.stringify(seen) === JSON.stringify(expected), `keys seen ${JSON.stringify(seen)}`);
