@@ -138,6 +138,10 @@ void note_pointer_at(int x, int y) {
     pointer_y = y;
 }
 
+void forget_pointer() { pointer_seen = false; }
+
+bool pointer_in_window() { return pointer_seen; }
+
 void compute_time_bar() {
     if (wanted()) {
         shown = shown + SLIDE_STEP > 1.0f ? 1.0f : shown + SLIDE_STEP;

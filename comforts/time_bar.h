@@ -16,6 +16,10 @@ void wake_time_bar();
 // The host has reported the pointer: until then (the headless tool) the bar
 // never answers to the pointer.
 void note_pointer_at(int x, int y);
+// The pointer is out of the window.
+void forget_pointer();
+// The host has reported the pointer in the window, and it has not left since.
+bool pointer_in_window();
 // Once per frame, before drawing: slides the bar a step towards where it must be.
 void compute_time_bar();
 // Whether it is still sliding (a paused window keeps drawing meanwhile).

@@ -122,6 +122,10 @@ const char* tooltip_of_button(int button) {
 }
 
 void track_tooltip(int button, int x, int y, int mouse_status) {
+    if (!pointer_in_window()) {
+        resting_on = NO_BUTTON;
+        return;
+    }
     const int control = mouse_status == WEXO_MOUSE_UP ? control_under(button, x, y) : NO_BUTTON;
     if (control != resting_on || x != rest_x || y != rest_y) {
         resting_on = control;

@@ -43,6 +43,9 @@ bool save_recovery_pond();
 
 // Input entry points. Positions are window pixels, origin top left, y down.
 void move_mouse(int x, int y);
+// The pointer has left the window: nothing is under it (no tooltip, and the
+// lower edge no longer holds the time bar) until it moves again.
+void pointer_left_window();
 void press_mouse_button(int left_or_right_button, int x, int y);
 void release_mouse_button(int left_or_right_button, int x, int y);
 void press_key(uint16_t key);

@@ -546,6 +546,12 @@ void move_mouse(int x, int y)
     note_pointer_at(x, y);
 }
 
+void pointer_left_window()
+{
+    forget_pointer();
+    reset_tooltip();
+}
+
 void press_mouse_button(int left_or_right_button, int x, int y)
 {
     (void)left_or_right_button;  // both buttons act alike

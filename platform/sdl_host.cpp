@@ -231,6 +231,9 @@ bool handle_event(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
+                case SDL_WINDOWEVENT_LEAVE:
+                    pointer_left_window();
+                    break;
                 default:
                     break;
             }

@@ -452,6 +452,12 @@ TEST_F(ComfortsTest, TheTimeBarComesUpWhenItIsWantedAndOnlyThen)
         {"the pointer high up", [] { move_mouse(300, 100); }, false},
         {"the pointer at the lower edge", [] { move_mouse(300, HEIGHT - 5); }, true},
         {"the pointer on the view controls", [] { move_mouse(WIDTH - 20, HEIGHT - 5); }, false},
+        {"the pointer gone out through the lower edge",
+         [] {
+             move_mouse(300, HEIGHT - 5);
+             pointer_left_window();
+         },
+         false},
         {"paused", [] { toggle_pause(); }, true},
         {"fast", [] { set_pond_speed(POND_SPEED_4); }, true},
         {"half speed", [] { set_pond_speed(POND_SPEED_HALF); }, true},
@@ -559,6 +565,14 @@ TEST_F(ComfortsTest, ATooltipSaysWhatAControlDoesAfterARest)
     turns(1);
     EXPECT_STREQ(tooltip_text(), tooltip_of_button(BUTTON_POOL));
     EXPECT_NE(std::string(tooltip_text()).find("(or P)"), std::string::npos);
+    pointer_left_window();
+    turns(1);
+    EXPECT_STREQ(tooltip_text(), "") << "a tooltip for a pointer that has left";
+    move_mouse(x, y);
+    turns(1);
+    hand_clock += TOOLTIP_REST_MILLISECONDS;
+    turns(1);
+    EXPECT_STREQ(tooltip_text(), tooltip_of_button(BUTTON_POOL));
     // A move ends it, and the rest starts afresh.
     move_mouse(x + 1, y);
     turns(1);
