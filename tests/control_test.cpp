@@ -1332,6 +1332,7 @@ TEST_F(ControlTest, PausedFramesLastWhileTheViewGlidesOrTheRingSpreads)
 {
     start();
     press_key(KEY_SPACE);
+    turns(8);  // the time bar comes up with the pause
     for (void (*press)() : {press_up_arrow_key, press_down_arrow_key}) {
         hold_view_still({0.0f, 0.0f}, 2000.0f);
         EXPECT_EQ(turns(1), PAUSED_IDLE_MILLISECONDS);
