@@ -18,6 +18,12 @@ status=0
 for f in run.csv final.tdm; do
     if ! cmp "$WORK/native/$f" "$WORK/wasm/$f"; then echo "FAIL: $f differs"; status=1; fi
 done
+# A pond saved and loaded by the WebAssembly tool, whose companion is a plain
+# file, goes on as the native pond run at once does.
+(cd "$WORK/wasm" && "$WEB_BUILD/tidemarl-sim" --seed 5 --ticks 7000 --quiet --save half.tdm &&
+    "$WEB_BUILD/tidemarl-sim" --seed 0 --load half.tdm --ticks 13000 --quiet --save joined.tdm) &&
+    (cd "$WORK/native" && "$BUILD/tidemarl-sim" --seed 5 --ticks 20000 --quiet --save whole.tdm) &&
+    cmp "$WORK/native/whole.tdm" "$WORK/wasm/joined.tdm" || { echo "FAIL: the WebAssembly continuation"; status=1; }
 # Pictures: the same pixels as the native tool's, compressed.
 picture=(--seed 2 --ticks 50 --global-view --size 800x600 --quiet --snapshot pond.png)
 (cd "$WORK/native" && "$BUILD/tidemarl-sim" "${picture[@]}") && (cd "$WORK/wasm" && "$WEB_BUILD/tidemarl-sim" "${picture[@]}") ||
