@@ -97,8 +97,17 @@ int control_under(int button, int x, int y) {
 const char* tooltip_of_button(int button) {
     // A pool slot names its file.
     if (button >= BUTTON_SAVE_FILE_1 && button < BUTTON_SAVE_FILE_1 + 4) {
-        std::snprintf(slot_text, sizeof slot_text, "Tick, then OK: save this pond as pool_%d.tdm",
-                      button - BUTTON_SAVE_FILE_1 + 1);
+        // A save replaces what the file holds: the line says what that is.
+        const int number = button - BUTTON_SAVE_FILE_1 + 1;
+        char first[64];
+        char second[64];
+        describe_pool_slot(pool_slot(number), first, second, sizeof first);
+        if (second[0] != '\0') {
+            std::snprintf(slot_text, sizeof slot_text, "Tick, then OK: save as pool_%d.tdm (replaces %s)", number,
+                          first);
+        } else {
+            std::snprintf(slot_text, sizeof slot_text, "Tick, then OK: save this pond as pool_%d.tdm", number);
+        }
         return slot_text;
     }
     if (button >= BUTTON_LOAD_FILE_1 && button < BUTTON_LOAD_FILE_1 + 4) {

@@ -630,6 +630,13 @@ TEST_F(ComfortsTest, ThePoolScreenTellsWhatEachSlotHolds)
     turns(1);
     EXPECT_EQ(pool_slot(4)->status, FileLoadingStatusOK);
     EXPECT_EQ(pool_slot(4)->time, saved_at);
+    // A slot's tooltips say what a load brings and what a save replaces.
+    const std::string load_tip = tooltip_of_button(BUTTON_LOAD_FILE_1 + 3);
+    EXPECT_NE(load_tip.find(std::string(mate_criterion_label(BUTTON_LONG)) + ", "), std::string::npos) << load_tip;
+    const std::string save_tip = tooltip_of_button(BUTTON_SAVE_FILE_1 + 3);
+    EXPECT_NE(save_tip.find("replaces tick " + std::to_string(saved_at)), std::string::npos) << save_tip;
+    EXPECT_EQ(std::string(tooltip_of_button(BUTTON_SAVE_FILE_1)).find("replaces"), std::string::npos)
+        << "an empty slot replaces nothing";
 }
 
 }  // namespace
