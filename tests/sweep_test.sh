@@ -70,23 +70,39 @@ done
 
 # Runs of about a second each, so that one is always under way when the
 # sweep is killed: killing the sweep's whole process group, or only the
-# sweep itself, must leave no tidemarl-sim writing into its folder.
-KILL_ARGS=(--seeds 3-5 --criteria long --ticks 16000)
+# sweep itself, must leave no tidemarl-sim writing into its folder. Run
+# again, the sweep runs only what is unfinished, to the same files; with
+# checkpoints, an unfinished run goes on from its last one. The stand-in
+# logs the tick each run starts from.
+cat >logging_sim <<SIM
+#!/bin/sh
+save=""; previous=""
+for word; do [ "\$previous" = --save ] && save=\$word; previous=\$word; done
+echo "\$save \$("$BUILD/tidemarl-sim" --info "\$save" 2>/dev/null | sed -n 's/^tick: //p')" >>"$WORK/starts.log"
+exec "$BUILD/tidemarl-sim" "\$@"
+SIM
+chmod +x logging_sim
+KILL_ARGS=(--seeds 3-5 --criteria long --ticks 16000 --sim logging_sim)
 "$SWEEP" "${KILL_ARGS[@]}" --jobs 3 --out long_whole >long_whole.txt 2>&1 || fail "the long sweep failed"
+"$SWEEP" "${KILL_ARGS[@]}" --checkpoint-every 2000 --jobs 3 --out long_whole_checkpointed >long_whole.txt 2>&1 ||
+    fail "the long sweep with checkpoints failed"
 runs_in() {  # the processes working in folder $1
     for p in /proc/[0-9]*; do
         [ "$(readlink "$p/cwd" 2>/dev/null)" = "$1" ] && echo "${p#/proc/}"
     done
 }
-for target in group sweep; do
-    setsid "$SWEEP" "${KILL_ARGS[@]}" --jobs 1 --out "killed_$target" >first.txt 2>&1 &
+for target in group sweep group_checkpointed; do
+    more=()
+    whole=long_whole
+    if [ "$target" = group_checkpointed ]; then more=(--checkpoint-every 2000); whole=long_whole_checkpointed; fi
+    setsid "$SWEEP" "${KILL_ARGS[@]}" "${more[@]}" --jobs 1 --out "killed_$target" >first.txt 2>&1 &
     leader=$!
     for _ in $(seq 600); do
         [ -f "killed_$target/joblog" ] && [ "$(wc -l <"killed_$target/joblog")" -ge 2 ] && break
         sleep 0.05
     done
-    sleep 0.3
-    if [ "$target" = group ]; then kill -KILL -- "-$leader"; else kill -KILL "$leader"; fi
+    sleep 0.5
+    if [ "$target" = sweep ]; then kill -KILL "$leader"; else kill -KILL -- "-$leader"; fi
     wait "$leader" 2>/dev/null
     left=""
     for _ in $(seq 100); do
@@ -97,10 +113,21 @@ for target in group sweep; do
     [ -z "$left" ] || { fail "killing the sweep ($target) left runs going: $(ps -o args= -p "$left")"; kill $left; }
     finished=$(tail -n +2 "killed_$target/joblog" | wc -l)
     [ "$finished" -ge 1 ] && [ "$finished" -lt 3 ] || fail "the sweep ($target) was not stopped halfway ($finished of 3 runs logged)"
-    stamp=$(stat -c %Y.%N killed_$target/runs/long/seed_3/traits.csv)
-    "$SWEEP" "${KILL_ARGS[@]}" --jobs 2 --out "killed_$target" >second.txt 2>&1 || fail "the resumed sweep failed: $(cat second.txt)"
-    [ "$stamp" = "$(stat -c %Y.%N killed_$target/runs/long/seed_3/traits.csv)" ] || fail "the resumed sweep ran a finished run again"
-    diff -r -x joblog -x provenance.json long_whole "killed_$target" >diff.txt || fail "resumed sweep differs from the whole one: $(head -5 diff.txt)"
+    stamp=$(stat -c %.9Y "killed_$target/runs/long/seed_3/traits.csv")
+    : >"$WORK/starts.log"
+    "$SWEEP" "${KILL_ARGS[@]}" "${more[@]}" --jobs 2 --out "killed_$target" >second.txt 2>&1 || fail "the resumed sweep failed: $(cat second.txt)"
+    [ "$stamp" = "$(stat -c %.9Y "killed_$target/runs/long/seed_3/traits.csv")" ] || fail "the resumed sweep ran a finished run again"
+    # A save killed halfway may leave its hidden temporary, which tidemarl-sim
+    # clears once it is old.
+    diff -r -x joblog -x provenance.json -x '.*' "$whole" "killed_$target" >diff.txt ||
+        fail "resumed sweep differs from the whole one: $(head -5 diff.txt)"
+    if [ -n "${more[*]}" ]; then
+        grep -q "seed_[45]/final.tdm [1-9]" "$WORK/starts.log" || fail "the unfinished run did not go on from a checkpoint: $(cat "$WORK/starts.log")"
+    fi
+done
+for name in stats.csv traits.csv final.tdm; do
+    cmp -s long_whole/runs/long/seed_4/$name long_whole_checkpointed/runs/long/seed_4/$name ||
+        fail "checkpoints changed a run's $name"
 done
 
 # A finished sweep run again runs nothing and leaves its files as they were.
