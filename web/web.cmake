@@ -11,8 +11,10 @@ target_link_libraries(tidemarl_page PRIVATE tidemarl_sim)
 set_target_properties(tidemarl_page PROPERTIES OUTPUT_NAME tidemarl RUNTIME_OUTPUT_DIRECTORY ${WEB_PAGE_DIR})
 target_link_options(tidemarl_page PRIVATE
   -sENVIRONMENT=web -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY} -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_storage_written,_web_page_hidden,_web_pond_time)
-set_property(TARGET tidemarl_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+  -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_page_hidden,_web_pond_time
+  --pre-js ${CMAKE_SOURCE_DIR}/platform/web_host_storage.js)
+set_property(TARGET tidemarl_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
+             ${CMAKE_SOURCE_DIR}/platform/web_host_storage.js)
 add_custom_command(TARGET tidemarl_page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${WEB_PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/tidemarl.svg ${WEB_PAGE_DIR}/tidemarl.svg)

@@ -1,70 +1,19 @@
 // End-to-end tests of the web page in Debian's chromium, driven by
-// playwright-core: the page is served on 127.0.0.1 by a small static server
-// here, and checked through what a person sees (the canvas's pixels), the
-// browser's own storage and the pond's tick counter.
+// playwright-core (harness.mjs serves the page on 127.0.0.1), and checked
+// through what a person sees (the canvas's pixels), the browser's own storage
+// and the pond's tick counter.
 // Usage: node page_test.mjs PAGE_DIR ARTIFACT_DIR
-import { createServer } from 'node:http';
-import { readFile, mkdir } from 'node:fs/promises';
-import { execSync } from 'node:child_process';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { startHarness, assert, poll, pondRunning } from './harness.mjs';
 
 const [pageDir, artifacts] = process.argv.slice(2);
-await mkdir(artifacts, { recursive: true });
+const harness = await startHarness(pageDir, artifacts);
+const { check } = harness;
+const context = await harness.browser.newContext({ viewport: { width: 600, height: 500 } });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
-const server = createServer(async (request, response) => {
-  const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-  try {
-    const body = await readFile(path.join(pageDir, path.normalize(name).replace(/^(\.\.[/\\])+/, '')));
-    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    response.end(body);
-  } catch {
-    response.writeHead(404);
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const executablePath = process.env.CHROMIUM || execSync('command -v chromium').toString().trim();
-const browser = await chromium.launch({
-  executablePath,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
-const context = await browser.newContext({ viewport: { width: 600, height: 500 } });
-
-let failures = 0;
 let page;
-const log = [];
-async function check(name, body) {
-  try {
-    await body();
-    console.log(`ok: ${name}`);
-  } catch (error) {
-    failures += 1;
-    console.log(`FAIL: ${name}: ${error.message}`);
-    if (page) await page.screenshot({ path: path.join(artifacts, `failure-${name.replace(/\W+/g, '-')}.png`) }).catch(() => {});
-  }
-}
-function assert(condition, message) { if (!condition) throw new Error(message); }
-async function poll(what, probe, seconds = 10) {
-  const until = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
 async function openPage() {
-  page = await context.newPage();
-  page.on('console', (m) => log.push(`console ${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
-  await page.goto(url);
-  await poll('the pond to start', () => page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun && Module._web_pond_time() > 0));
+  page = harness.page = await harness.openPage(context);
 }
 const pondTime = () => page.evaluate(() => Module._web_pond_time());
 const canvasSize = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
@@ -215,7 +164,7 @@ await check('after a reload the pond goes on from the recovery file', async () =
   const before = await pondTime();
   assert(before > 100, `only ${before} ticks so far`);
   await page.reload();
-  await poll('the pond to start again', () => page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun && Module._web_pond_time() > 0));
+  await pondRunning(page);
   const after = await pondTime();
   assert(after >= before, `the pond restarted at tick ${after}, it was at ${before}`);
   const kept = await keptFile('recent_pool_version_3.tdm');
@@ -230,10 +179,4 @@ await check('closing the tab saves the pond, and a new tab goes on with it', asy
   assert(after >= before, `the pond restarted at tick ${after}, it was at ${before}`);
 });
 
-await browser.close();
-server.close();
-if (failures) {
-  console.log(log.join('\n'));
-  console.log(`${failures} failed; screenshots in ${artifacts}`);
-  process.exit(1);
-}
+await harness.finish();
