@@ -82,6 +82,10 @@ uint32_t control_time();
 // load a pool file into the running program, save the running pond.
 void start_fresh_pond(SwimmerInitialization kind);
 FileLoadingStatus load_pond_from_file(const char* name);
+// A pool file the user picked outside the file screen (the web page's "Open
+// pond"), loaded as the screen's Load does: a refusal is said on the file
+// screen under shown_name and the running pond goes on.
+FileLoadingStatus open_pond_file(const char* path, const char* shown_name);
 bool save_pond_to_file(const char* name);
 
 // Where a recovery file that was present but refused (another version,

@@ -507,6 +507,33 @@ void start_fresh_pond(SwimmerInitialization kind)
     }
 }
 
+namespace {
+
+// The file screen's Load, also for a file chosen elsewhere: a refusal stays on
+// the file screen under the name shown, a success shows the pond.
+FileLoadingStatus load_pond_as_chosen(const char* path, const char* shown_name)
+{
+    const FileLoadingStatus status = load_pool_file_telling_why(path);
+    const int32_t version = last_pool_file_version();
+    set_interface_loading_subject(shown_name, version, is_earlier_pool_file_version(version), nullptr);
+    set_interface_file_loading_status(status);
+    if (status == FileLoadingStatusOK) {
+        switch_file_screen(0);
+        switch_microscope_screen(1);
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    }
+    return status;
+}
+
+}  // namespace
+
+FileLoadingStatus open_pond_file(const char* path, const char* shown_name)
+{
+    // Opening the screen clears its status, so it opens first.
+    switch_file_screen(1);
+    return load_pond_as_chosen(path, shown_name);
+}
+
 void process_file_choices()
 {
     int file_number = 0;
@@ -528,15 +555,7 @@ void process_file_choices()
         return;
     }
     if (action == FileActionLoad) {
-        const FileLoadingStatus status = load_pool_file_telling_why(name);
-        const int32_t version = last_pool_file_version();
-        set_interface_loading_subject(name, version, is_earlier_pool_file_version(version), nullptr);
-        set_interface_file_loading_status(status);
-        if (status == FileLoadingStatusOK) {
-            switch_file_screen(0);
-            switch_microscope_screen(1);
-            set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
-        }
+        load_pond_as_chosen(name, name);
     }
 }
 

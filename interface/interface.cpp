@@ -1,6 +1,7 @@
 #include "interface/interface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <cstdio>
 
@@ -42,6 +43,7 @@ bool previous_pond_available_ = false;
 // text instead of with the window's width and height.
 float text_frame_x_ = 1.0f;
 float text_frame_y_ = 1.0f;
+float pixel_ratio_ = 1.0f;
 
 void compute_text_scale()
 {
@@ -351,8 +353,10 @@ void set_interface_geometry(bool keep_open_screens)
     const interface_type before = the_interface;
     get_graphics_window_size(&window_width_, &window_height_);
     if (keep_open_screens && default_width_ == 0 && window_width_ > 0 && window_height_ > 0) {
-        default_width_ = window_width_;
-        default_height_ = window_height_;
+        // On a high-density screen the opening size in the page's own pixels,
+        // so text starts at its usual size there.
+        default_width_ = std::max(1, static_cast<int32_t>(std::lround(window_width_ / pixel_ratio_)));
+        default_height_ = std::max(1, static_cast<int32_t>(std::lround(window_height_ / pixel_ratio_)));
     }
     compute_text_scale();
 
@@ -572,6 +576,8 @@ void initialize_interface()
 void notify_interface_size_change() { set_interface_geometry(true); }
 
 float interface_text_scale() { return text_scale_; }
+
+void set_interface_pixel_ratio(float ratio) { pixel_ratio_ = ratio >= 0.25f && ratio <= 8.0f ? ratio : 1.0f; }
 
 float text_frame_dx(float dx) { return dx * text_frame_x_; }
 

@@ -182,6 +182,12 @@ void notify_interface_size_change();
 // window has at its first resize) and scales by the smaller of the two axis
 // ratios to it; 1 until then.
 float interface_text_scale();
+// Window pixels per pixel of the page that shows them (a web page's
+// devicePixelRatio; 1 on the desktop): the default size counts in the page's
+// pixels, so text starts that many times larger, crisp at its usual size on
+// a high-density screen. Set before the first size; a value outside 0.25 to
+// 8 counts as 1.
+void set_interface_pixel_ratio(float ratio);
 // A horizontal or vertical distance in the interface frame, laid out for the
 // default size, as it must be at the current size to keep its place beside
 // text: it grows with the text rather than with the window's width or height.
