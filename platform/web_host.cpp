@@ -11,7 +11,9 @@
 #include "control/keys.h"
 #include "control/pacing.h"
 #include "interface/about.h"
+#include "interface/interface.h"
 #include "platform/raster.h"
+#include "platform/web_host_lock.h"
 #include "platform/web_host_storage.h"
 #include "platform/web_keys.h"
 #include "platform/web_present.h"
@@ -23,8 +25,6 @@ namespace {
 constexpr const char* CANVAS = "#canvas";
 // The folder of the in-memory file system kept in the browser's storage.
 constexpr const char* POND_FOLDER = "/ponds";
-constexpr unsigned short DOM_LEFT_BUTTON = 0;
-constexpr unsigned short DOM_RIGHT_BUTTON = 2;
 
 char szAppName[40] = TIDEMARL_WINDOW_TITLE;
 
@@ -49,22 +49,20 @@ EM_JS(void, web_present_js, (const uint16_t* pixels, int width, int height, cons
     screen.context.putImageData(screen.image, 0, 0);
 });
 
-// Window pixels from a position in the page: the canvas's own pixels, also
-// where the page shows it scaled.
-EM_JS(void, web_canvas_point_js, (double client_x, double client_y, int* point), {
-    var canvas = Module["canvas"];
-    var box = canvas.getBoundingClientRect();
-    var x = box.width > 0 ? (client_x - box.left) * canvas.width / box.width : 0;
-    var y = box.height > 0 ? (client_y - box.top) * canvas.height / box.height : 0;
-    HEAP32[point >> 2] = Math.max(-2147483648, Math.min(2147483647, Math.floor(x)));
-    HEAP32[(point >> 2) + 1] = Math.max(-2147483648, Math.min(2147483647, Math.floor(y)));
-});
-
-// Page events the html5 API has no callback for: no context menu over the
-// canvas (the right button is the program's), and the page going away.
+// Page events the html5 API has no callback for: fingers, pen and mouse as
+// pointers (web_host_input.js), no context menu over the canvas (the right
+// button is the program's), and the page going away.
 EM_JS(void, web_listen_js, (), {
+    tidemarlInput.listen(Module["canvas"]);
     Module["canvas"].addEventListener("contextmenu", function(event) { event.preventDefault(); });
     window.addEventListener("pagehide", function() { Module["_web_page_hidden"](); });
+});
+
+// The page's controls around the canvas (web/controls.js) start with the
+// pond; a guest tab says that its pond is not kept.
+EM_JS(void, web_controls_start_js, (int holder), {
+    tidemarlControls.start();
+    if (!holder) tidemarlControls.say("Another tab holds this pond: what happens here is not kept. Close this tab to go on there.");
 });
 
 namespace {
@@ -74,64 +72,22 @@ void present(const uint16_t* pixels, int width, int height, void*) {
     web_present_js(pixels, width, height, web_rgba_table());
 }
 
-// The canvas follows the page's size; its pixels are the page's pixels, up
-// to the largest back buffer.
+// The canvas follows the page's size; its pixels are the screen's own (the
+// page's pixels times devicePixelRatio, so it is sharp on a high-density
+// screen), up to the largest back buffer.
 void fit_canvas_to_page() {
     double css_width = 0.0, css_height = 0.0;
     emscripten_get_element_css_size(CANVAS, &css_width, &css_height);
-    int width = css_width > 0.0 ? static_cast<int>(css_width) : 0;
-    int height = css_height > 0.0 ? static_cast<int>(css_height) : 0;
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(ratio >= 0.25 && ratio <= 8.0)) ratio = 1.0;
+    int width = css_width > 0.0 ? static_cast<int>(css_width * ratio + 0.5) : 0;
+    int height = css_height > 0.0 ? static_cast<int>(css_height * ratio + 0.5) : 0;
     if (width > RASTER_MAX_WIDTH) width = RASTER_MAX_WIDTH;
     if (height > RASTER_MAX_HEIGHT) height = RASTER_MAX_HEIGHT;
     if (width > 0 && height > 0) emscripten_set_canvas_element_size(CANVAS, width, height);
     host_window.client_width = width;
     host_window.client_height = height;
-}
-
-void canvas_point(const EmscriptenMouseEvent* event, int* x, int* y) {
-    int point[2] = {0, 0};
-    web_canvas_point_js(static_cast<double>(event->clientX), static_cast<double>(event->clientY), point);
-    *x = point[0];
-    *y = point[1];
-}
-
-int button_number(unsigned short dom_button) {
-    return dom_button == DOM_LEFT_BUTTON ? 0 : 1;
-}
-
-bool handles_button(unsigned short dom_button) {
-    return dom_button == DOM_LEFT_BUTTON || dom_button == DOM_RIGHT_BUTTON;
-}
-
-// A left or right button going down or up, handed on with its canvas point.
-EM_BOOL mouse_button(const EmscriptenMouseEvent* event, void (*handle)(int, int, int)) {
-    if (!handles_button(event->button)) return EM_FALSE;
-    web_pump_wake();
-    int x, y;
-    canvas_point(event, &x, &y);
-    handle(button_number(event->button), x, y);
-    return EM_TRUE;
-}
-
-EM_BOOL mouse_down(int, const EmscriptenMouseEvent* event, void*) {
-    return mouse_button(event, press_mouse_button);
-}
-
-EM_BOOL mouse_up(int, const EmscriptenMouseEvent* event, void*) {
-    if (!mouse_button(event, release_mouse_button)) return EM_FALSE;
-    // A release may have been the file screen's "OK" on a save.
-    web_storage_sync_if_changed();
-    return EM_TRUE;
-}
-
-// Motion and releases are taken from the whole document, so a drag that
-// leaves the canvas goes on, as the desktop's captured mouse does.
-EM_BOOL mouse_move(int, const EmscriptenMouseEvent* event, void*) {
-    web_pump_wake();
-    int x, y;
-    canvas_point(event, &x, &y);
-    move_mouse(x, y);
-    return EM_FALSE;
+    set_interface_pixel_ratio(static_cast<float>(ratio));
 }
 
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -184,13 +140,11 @@ void start() {
     show_graphics(&host_window);
     running = true;
 
-    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_FALSE, mouse_down);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, mouse_up);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, mouse_move);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, key_down);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, page_resized);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibility_changed);
     web_listen_js();
+    web_controls_start_js(web_pond_lock_held() ? 1 : 0);
     web_pump_reset();
     emscripten_request_animation_frame_loop(turn, nullptr);
 }
@@ -198,6 +152,20 @@ void start() {
 }  // namespace
 
 extern "C" {
+
+// A pointer (mouse, finger or pen) at x, y in canvas pixels: 0 down, 1 moved,
+// 2 up; button 0 is the left (and a finger), 1 the right.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int what, int button, int x, int y) {
+    if (!running) return;
+    web_pump_wake();
+    if (what == 0) press_mouse_button(button, x, y);
+    if (what == 1) move_mouse(x, y);
+    if (what == 2) {
+        release_mouse_button(button, x, y);
+        // A release may have been the file screen's "OK" on a save.
+        web_storage_sync_if_changed();
+    }
+}
 
 EMSCRIPTEN_KEEPALIVE void web_page_hidden() {
     if (!running) return;
@@ -212,8 +180,15 @@ EMSCRIPTEN_KEEPALIVE uint32_t web_pond_time() {
 
 }  // extern "C"
 
+namespace {
+
+void take_files() { web_storage_start(POND_FOLDER, start); }
+
+}  // namespace
+
 int main() {
-    // The pond starts once the browser has handed over the kept files.
-    web_storage_start(POND_FOLDER, start);
+    // The pond starts once the browser has said whether this tab holds it
+    // and has handed over the kept files.
+    web_pond_lock_take(take_files);
     return 0;
 }

@@ -11,10 +11,15 @@ target_link_libraries(tidemarl_page PRIVATE tidemarl_sim)
 set_target_properties(tidemarl_page PROPERTIES OUTPUT_NAME tidemarl RUNTIME_OUTPUT_DIRECTORY ${WEB_PAGE_DIR})
 target_link_options(tidemarl_page PRIVATE
   -sENVIRONMENT=web -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY} -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_page_hidden,_web_pond_time
-  --pre-js ${CMAKE_SOURCE_DIR}/platform/web_host_storage.js)
-set_property(TARGET tidemarl_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
-             ${CMAKE_SOURCE_DIR}/platform/web_host_storage.js)
+  -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_page_hidden,_web_pond_time,_web_pond_lock_known,_web_pointer,_web_time_command,_web_speed_label,_web_pond_paused,_web_pond_file,_web_pond_file_bytes,_web_pool_file_limit,_web_open_pond
+  -sEXPORTED_RUNTIME_METHODS=ccall -Wl,--wrap=flock)
+# The page's own JavaScript, in front of the program.
+set(WEB_PAGE_SCRIPTS ${CMAKE_SOURCE_DIR}/platform/web_host_storage.js ${CMAKE_SOURCE_DIR}/platform/web_host_input.js
+    ${CMAKE_SOURCE_DIR}/platform/web_host_lock.js ${CMAKE_SOURCE_DIR}/web/controls.js)
+foreach(script ${WEB_PAGE_SCRIPTS})
+  target_link_options(tidemarl_page PRIVATE "SHELL:--pre-js ${script}")
+endforeach()
+set_property(TARGET tidemarl_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${WEB_PAGE_SCRIPTS})
 add_custom_command(TARGET tidemarl_page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${WEB_PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/tidemarl.svg ${WEB_PAGE_DIR}/tidemarl.svg)

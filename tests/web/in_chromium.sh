@@ -10,4 +10,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 [ -d "$HERE/node_modules/playwright-core" ] || { echo "FAIL: playwright-core is missing (scripts/setup_web.sh)" >&2; exit 1; }
 command -v chromium >/dev/null || [ -n "${CHROMIUM:-}" ] || { echo "FAIL: no chromium on PATH (scripts/setup_web.sh)" >&2; exit 1; }
 cd "$HERE"
+# The native tool, to read what the page writes.
+export TIDEMARL_SIM="$BUILD/tidemarl-sim"
 exec node "$SCRIPT" "$WEB_BUILD/page" "$BUILD/web-artifacts/${SCRIPT%.mjs}"

@@ -4,16 +4,29 @@
 // and the pond's tick counter.
 // Usage: node page_test.mjs PAGE_DIR ARTIFACT_DIR
 import path from 'node:path';
+import { readFile, writeFile } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
 import { startHarness, assert, poll, pondRunning } from './harness.mjs';
 
 const [pageDir, artifacts] = process.argv.slice(2);
 const harness = await startHarness(pageDir, artifacts);
 const { check } = harness;
-const context = await harness.browser.newContext({ viewport: { width: 600, height: 500 } });
+const context = await harness.browser.newContext({ viewport: { width: 600, height: 500 }, acceptDownloads: true });
 
 let page;
+// The page's own controls take the bottom of the window; the window is made
+// as much taller, so the canvas is 600 x 500 and the program's buttons are
+// where they are at the desktop's opening size.
+const barHeight = () => page.evaluate(() => document.getElementById('bar').getBoundingClientRect().height);
+async function setCanvasSize(width, height) {
+  await page.setViewportSize({ width, height: height + Math.round(await barHeight()) });
+  // At a new width the bar may wrap differently.
+  await page.setViewportSize({ width, height: height + Math.round(await barHeight()) });
+}
 async function openPage() {
   page = harness.page = await harness.openPage(context);
+  await setCanvasSize(600, 500);
+  await poll('the canvas at 600 x 500', async () => JSON.stringify(await canvasSize()) === '[600,500]');
 }
 const pondTime = () => page.evaluate(() => Module._web_pond_time());
 const canvasSize = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
@@ -134,7 +147,7 @@ await check('space pauses and resumes; at the fastest speed many ticks share a f
   const perSecond = (n) => (n * 1000) / rate.ms;
   console.log(`  as fast as possible: ${perSecond(rate.ticks).toFixed(0)} ticks/s, ${perSecond(rate.frames).toFixed(1)} frames/s, ` +
               `${(rate.ms / rate.frames).toFixed(1)} ms per frame, ${(rate.ticks / rate.frames).toFixed(1)} ticks per frame`);
-  for (let i = 0; i < 7; i++) await page.keyboard.press('Comma');
+  for (let i = 0; i < 6; i++) await page.keyboard.press('Comma');  // back to normal
   // A loaded test machine may miss the mark now and then; 25 is the aim.
   assert(perSecond(rate.frames) >= 20, `only ${perSecond(rate.frames).toFixed(1)} frames a second`);
   assert(rate.ticks / rate.frames >= 8, `only ${(rate.ticks / rate.frames).toFixed(1)} ticks per frame`);
@@ -142,22 +155,93 @@ await check('space pauses and resumes; at the fastest speed many ticks share a f
 
 await check('clicks land on the canvas pixel under the cursor when the page shows the canvas scaled', async () => {
   // Twice the size: the Pool button's pixel is at twice its position on the page.
-  await page.evaluate(() => { Module.canvas.style.width = '1200px'; Module.canvas.style.height = '1000px'; });
-  await page.mouse.click(POOL_BUTTON[0] * 2, POOL_BUTTON[1] * 2);
-  await poll('the file screen', screenOpen);
-  await page.keyboard.press('Escape');
-  await poll('no screen', screenClosed);
-  await page.evaluate(() => { Module.canvas.style.width = ''; Module.canvas.style.height = ''; });
+  await page.evaluate(() => { Module.canvas.style.cssText = 'flex: none; width: 1200px; height: 1000px'; });
+  try {
+    await page.mouse.click(POOL_BUTTON[0] * 2, POOL_BUTTON[1] * 2);
+    await poll('the file screen', screenOpen);
+    await page.keyboard.press('Escape');
+    await poll('no screen', screenClosed);
+  } finally {
+    await page.evaluate(() => { Module.canvas.style.cssText = ''; });
+  }
 });
 
 await check('the canvas follows the window, and a resize redraws at the new size', async () => {
-  await page.setViewportSize({ width: 500, height: 380 });
+  await setCanvasSize(500, 380);
   await poll('the canvas at 500 x 380', async () => JSON.stringify(await canvasSize()) === '[500,380]');
   // A new canvas size starts black; the pond's water shows once a frame is drawn at that size.
   const corner = await pixel(495, 375);
   assert(corner[0] + corner[1] + corner[2] > 0, `the corner is ${corner}`);
-  await page.setViewportSize({ width: 600, height: 500 });
+  await setCanvasSize(600, 500);
   await poll('the canvas at 600 x 500', async () => JSON.stringify(await canvasSize()) === '[600,500]');
+});
+
+const control = (id) => page.locator('#' + id);
+const speedShown = () => control('speed').textContent();
+await check('the bar pauses, runs, slows and speeds the pond, and says how fast it runs', async () => {
+  await control('pause').click();
+  await poll('"paused"', async () => (await speedShown()) === 'paused' && (await control('pause').textContent()) === 'Run');
+  const paused = await pondTime();
+  await page.waitForTimeout(400);
+  assert((await pondTime()) === paused, 'ticks ran while paused');
+  await control('pause').click();
+  await poll('"normal"', async () => (await speedShown()) === 'normal' && (await control('pause').textContent()) === 'Pause');
+  await control('faster').click();
+  await control('faster').click();
+  await poll('"x4"', async () => (await speedShown()) === 'x4');
+  for (let i = 0; i < 3; i++) await control('slower').click();
+  await poll('"x1/2"', async () => (await speedShown()) === 'x1/2');
+  await control('faster').click();
+  await poll('"normal"', async () => (await speedShown()) === 'normal');
+  // The canvas has the keys again, so space is the pond's, not a button's.
+  assert(await page.evaluate(() => document.activeElement === Module.canvas), 'the canvas lost the keyboard');
+});
+
+await check('Download pond gives the pool file a save writes, byte for byte; Open pond loads it back, or shows why not', async () => {
+  await control('pause').click();
+  await poll('the pond paused', () => page.evaluate(() => Module._web_pond_paused() === 1));
+  // The download and a save of the recovery file in one turn of the page, so
+  // that no frame runs between them.
+  const [download, saved] = await Promise.all([page.waitForEvent('download'), page.evaluate(() => {
+    document.getElementById('download').click();
+    Module._web_page_hidden();
+    return Array.from(FS.readFile('/ponds/recent_pool_version_3.tdm'));
+  })]);
+  const downloaded = await readFile(await download.path());
+  const time = await pondTime();
+  assert(download.suggestedFilename() === `pond_tick_${time}.tdm`, `named ${download.suggestedFilename()}`);
+  assert(downloaded.equals(Buffer.from(saved)), `downloaded ${downloaded.length} bytes, the save wrote ${saved.length}, or they differ`);
+  const pondFile = path.join(artifacts, 'downloaded.tdm');
+  await writeFile(pondFile, downloaded);
+  const info = execFileSync(process.env.TIDEMARL_SIM, ['--info', pondFile]).toString();
+  assert(info.includes(`tick: ${time}\n`), `the native tool reads ${info}`);
+
+  await control('pause').click();
+  await poll('the pond to run on', async () => (await pondTime()) > time + 30);
+  await control('open-file').setInputFiles(pondFile);
+  await poll('the pond back at its tick', async () => { const t = await pondTime(); return t >= time && t < time + 30; });
+  assert(await screenClosed(), 'a screen is open after a good pond was opened');
+
+  const damaged = path.join(artifacts, 'damaged.tdm');
+  await writeFile(damaged, downloaded.subarray(0, downloaded.length - 100));
+  const before = await pondTime();
+  await control('open-file').setInputFiles(damaged);
+  await poll('the refusal on the file screen', screenOpen);
+  await poll('the page to say so', async () => (await control('notice').textContent()).includes('damaged.tdm was not opened'));
+  await page.waitForTimeout(1000);
+  await page.screenshot({ path: path.join(artifacts, 'open-refused.png') });
+  assert((await pondTime()) >= before, 'the running pond was replaced');
+  await page.keyboard.press('Escape');
+  await poll('no screen', screenClosed);
+});
+
+await check('the bar puts the page into full screen and out of it', async () => {
+  await control('fullscreen').click();
+  await poll('full screen', () => page.evaluate(() => document.fullscreenElement !== null));
+  await poll('the label', async () => (await control('fullscreen').textContent()) === 'Leave full screen');
+  await control('fullscreen').click();
+  await poll('no full screen', () => page.evaluate(() => document.fullscreenElement === null));
+  await setCanvasSize(600, 500);
 });
 
 await check('after a reload the pond goes on from the recovery file', async () => {
@@ -177,6 +261,25 @@ await check('closing the tab saves the pond, and a new tab goes on with it', asy
   await openPage();
   const after = await pondTime();
   assert(after >= before, `the pond restarted at tick ${after}, it was at ${before}`);
+});
+
+await check('a second tab says that another tab holds the pond, and closing it leaves the first tab\'s pond kept', async () => {
+  const first = page;
+  const second = await harness.openPage(context);
+  harness.page = second;
+  await poll('the second tab to say so', async () => (await second.locator('#notice').textContent()).includes('Another tab holds this pond'));
+  await second.waitForTimeout(1000);
+  await second.screenshot({ path: path.join(artifacts, 'second-tab.png') });
+  assert((await first.locator('#notice').textContent()) === '', 'the first tab says something');
+  // The guest opens an older pond; the first tab closes first, the guest last.
+  await second.locator('#open-file').setInputFiles(path.join(artifacts, 'downloaded.tdm'));
+  const kept = await pondTime();
+  await poll('the older pond in the guest', async () => (await second.evaluate(() => Module._web_pond_time())) < kept);
+  await first.close({ runBeforeUnload: true });
+  await second.close({ runBeforeUnload: true });
+  await openPage();
+  assert((await pondTime()) >= kept, `the pond came back at tick ${await pondTime()}, the first tab had ${kept}`);
+  assert((await control('notice').textContent()) === '', 'the new tab is a guest');
 });
 
 await harness.finish();

@@ -29,6 +29,9 @@ async function reloadsAt(speed) {
       await pondRunning(page);
       const after = await pondTime(page);
       if (after < before) lost.push(`round ${round}, reload ${reload}: tick ${before} came back as ${after}`);
+      // A reloaded tab that took itself for another would not keep the pond.
+      const notice = await page.locator('#notice').textContent();
+      if (notice !== '') lost.push(`round ${round}, reload ${reload}: "${notice}"`);
     }
     await context.close();
   }

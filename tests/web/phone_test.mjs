@@ -1,0 +1,113 @@
+// The web page on a phone-sized screen with touch (390 x 844 page pixels,
+// 3 screen pixels to each): a canvas as sharp as the screen, taps that land
+// where they are shown, a finger that drags as the mouse does, a page that
+// never scrolls under it, and screenshots of the screens for a person to see.
+// Usage: node phone_test.mjs PAGE_DIR ARTIFACT_DIR
+import path from 'node:path';
+import { startHarness, assert, poll } from './harness.mjs';
+
+const [pageDir, artifacts] = process.argv.slice(2);
+const harness = await startHarness(pageDir, artifacts);
+const RATIO = 3;
+const context = await harness.browser.newContext({
+  viewport: { width: 390, height: 844 }, deviceScaleFactor: RATIO, hasTouch: true, isMobile: true,
+});
+const page = harness.page = await harness.openPage(context);
+const touch = await context.newCDPSession(page);
+
+// The view's centre and size, from the pond's own pool-file bytes (the
+// microscope record ends the file).
+const view = () => page.evaluate(() => {
+  const size = Module._web_pond_file();
+  const bytes = HEAPU8.slice(Module._web_pond_file_bytes() + size - 56, Module._web_pond_file_bytes() + size);
+  const data = new DataView(bytes.buffer);
+  return { size: data.getFloat32(8, true), x: data.getFloat32(16, true), y: data.getFloat32(20, true) };
+});
+async function restingView() {
+  let last = await view();
+  return poll('the view to rest', async () => {
+    await page.waitForTimeout(300);
+    const now = await view();
+    const still = now.x === last.x && now.y === last.y && now.size === last.size;
+    last = now;
+    return still && now;
+  });
+}
+// One finger from a to b (page pixels) in steps, as a person drags.
+async function fingerDrag(a, b, steps = 8) {
+  const at = (t) => [{ x: a[0] + (b[0] - a[0]) * t, y: a[1] + (b[1] - a[1]) * t, id: 1 }];
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  for (let i = 1; i <= steps; i++) {
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(i / steps) });
+    await page.waitForTimeout(30);
+  }
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+const canvasBox = () => page.evaluate(() => {
+  const box = Module.canvas.getBoundingClientRect();
+  return { width: box.width, height: box.height, pixels: [Module.canvas.width, Module.canvas.height] };
+});
+const pixel = (x, y) => page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data), [x, y]);
+const grey = ([r, g, b]) => Math.abs(r - g) < 16 && Math.abs(g - b) < 16 && r > 120;
+// Inside the file and help screens' panels, under none of their texts: a
+// point half across the canvas and 0.815 of the way down.
+const screenOpen = async () => {
+  const box = await canvasBox();
+  return grey(await pixel(Math.round(box.pixels[0] * 0.5), Math.round(box.pixels[1] * 0.815)));
+};
+const POOL_BUTTON = [25, 12];
+
+await harness.check('the canvas has a screen pixel for every one shown, and the page cannot scroll or zoom under a finger', async () => {
+  const box = await canvasBox();
+  assert(box.pixels[0] === Math.round(box.width * RATIO) && box.pixels[1] === Math.round(box.height * RATIO),
+         `canvas of ${box.pixels} pixels shown at ${box.width} x ${box.height}`);
+  assert(await page.evaluate(() => getComputedStyle(Module.canvas).touchAction) === 'none', 'the canvas lets the page pan');
+  await page.screenshot({ path: path.join(artifacts, 'phone-pond.png') });
+});
+
+await harness.check('a tap on Pool opens the file screen, where it is shown at three screen pixels a page pixel', async () => {
+  assert(!(await screenOpen()), 'a screen is open before the tap');
+  await page.touchscreen.tap(...POOL_BUTTON);
+  await poll('the file screen', screenOpen);
+  await page.waitForTimeout(1000);  // its opening animation
+  await page.screenshot({ path: path.join(artifacts, 'phone-file-screen.png') });
+  await page.keyboard.press('Escape');
+  await poll('no screen', async () => !(await screenOpen()));
+  await page.keyboard.press('F1');
+  await poll('the help screen', screenOpen);
+  await page.waitForTimeout(1000);
+  await page.screenshot({ path: path.join(artifacts, 'phone-help.png') });
+  await page.keyboard.press('Escape');
+  await poll('no screen', async () => !(await screenOpen()));
+});
+
+await harness.check('a finger drags the water as the mouse does: the view moves the same way, and the page stays put', async () => {
+  await page.touchscreen.tap(...(await page.evaluate(() => {
+    const b = document.getElementById('pause').getBoundingClientRect();
+    return [b.left + b.width / 2, b.top + b.height / 2];
+  })));
+  await poll('the pond paused', () => page.evaluate(() => Module._web_pond_paused() === 1));
+  // An arrow key ends the view's tracking, so that only drags move it.
+  await page.keyboard.press('ArrowLeft');
+  const moved = [];
+  for (const by of ['finger', 'mouse']) {
+    const before = await restingView();
+    if (by === 'finger') {
+      await fingerDrag([100, 600], [300, 300]);
+    } else {
+      await page.mouse.move(100, 600);
+      await page.mouse.down();
+      for (let i = 1; i <= 8; i++) await page.mouse.move(100 + 25 * i, 600 - 37.5 * i);
+      await page.mouse.up();
+    }
+    const after = await restingView();
+    moved.push([after.x - before.x, after.y - before.y]);
+  }
+  const [finger, mouse] = moved;
+  assert(Math.hypot(...finger) > 10, `the finger moved the view by ${finger}`);
+  assert(Math.sign(finger[0]) === Math.sign(mouse[0]) && Math.sign(finger[1]) === Math.sign(mouse[1]),
+         `the finger moved the view by ${finger}, the mouse by ${mouse}`);
+  assert(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0 && visualViewport.scale === 1), 'the page moved');
+});
+
+await harness.finish();
