@@ -22,6 +22,6 @@ uint32_t Wexo_random_stream_state();
 void Wexo_set_random_stream_state(uint32_t place);
 
 // Puts the stream back to its initial state, as at program start. For tests
-// and the command-line tool, which start several runs in one process; the
-// program itself never calls it.
+// and the command-line tool, which start several runs in one process, and for
+// a new pond started from a named seed.
 void Wexo_restart_random_stream();

@@ -346,6 +346,18 @@ void start_fresh_pond_keeping_the_old(SwimmerInitialization kind)
     }
 }
 
+void start_seeded_pond(uint32_t seed_clock, Attraction_criterion criterion)
+{
+    // The stream as at program start, then the seed's place in it.
+    Wexo_restart_random_stream();
+    Wexo_initialize_randomizer(seed_clock);
+    start_fresh_pond_keeping_the_old(SWIMMER_INITIALIZATION_RANDOM);
+    if (criterion != NO_ATTRACTION) {
+        set_mate_attraction_setting_in_interface(criterion);
+        set_attraction_criterion(criterion);
+    }
+}
+
 bool newest_previous_pond_name(char* name, size_t capacity)
 {
     const long newest = newest_previous_pond_number();

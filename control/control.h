@@ -86,6 +86,11 @@ FileLoadingStatus load_pond_from_file(const char* name);
 // pond"), loaded as the screen's Load does: a refusal is said on the file
 // screen under shown_name and the running pond goes on.
 FileLoadingStatus open_pond_file(const char* path, const char* shown_name);
+// A new pond of random swimbots from the random stream of seed_clock (as
+// control_options_type takes it), courting by criterion (NO_ATTRACTION: the
+// new pond's own), for a link that names them; the running pond is kept
+// first, as "Primordial Pool" keeps it.
+void start_seeded_pond(uint32_t seed_clock, Attraction_criterion criterion);
 bool save_pond_to_file(const char* name);
 
 // Where a recovery file that was present but refused (another version,

@@ -84,7 +84,9 @@ void fit_canvas_to_page() {
     int height = css_height > 0.0 ? static_cast<int>(css_height * ratio + 0.5) : 0;
     if (width > RASTER_MAX_WIDTH) width = RASTER_MAX_WIDTH;
     if (height > RASTER_MAX_HEIGHT) height = RASTER_MAX_HEIGHT;
-    if (width > 0 && height > 0) emscripten_set_canvas_element_size(CANVAS, width, height);
+    // Setting a canvas's size clears it, even to the size it has.
+    const bool changed = width != host_window.client_width || height != host_window.client_height;
+    if (width > 0 && height > 0 && changed) emscripten_set_canvas_element_size(CANVAS, width, height);
     host_window.client_width = width;
     host_window.client_height = height;
     set_interface_pixel_ratio(static_cast<float>(ratio));
@@ -123,7 +125,17 @@ EM_BOOL visibility_changed(int, const EmscriptenVisibilityChangeEvent* event, vo
     return EM_FALSE;
 }
 
+// The canvas's place in the page changes also without a resize of the
+// window (full screen, another screen's pixel ratio).
+bool canvas_size_changed() {
+    const int width = host_window.client_width;
+    const int height = host_window.client_height;
+    fit_canvas_to_page();
+    return host_window.client_width != width || host_window.client_height != height;
+}
+
 EM_BOOL turn(double, void*) {
+    if (canvas_size_changed()) page_resized(0, nullptr, nullptr);
     web_pump_turn(&host_window, system_milliseconds());
     return EM_TRUE;
 }

@@ -1,6 +1,7 @@
 // What the page's own controls around the canvas (web/controls.js) ask of
 // the program: the time buttons and their label, the pond as a pool file to
-// download, and a pool file from the device to open.
+// download, a pool file from the device to open, and a new pond that a link
+// names by seed and criterion.
 #include <emscripten.h>
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include "control/keys.h"
 #include "control/time_control.h"
 #include "persistence/save_load.h"
+#include "platform/web_host_storage.h"
+#include "tools/sim_options.h"
 #include "platform/web_pump.h"
 
 namespace {
@@ -52,6 +55,19 @@ EMSCRIPTEN_KEEPALIVE int web_pool_file_limit() { return static_cast<int>(MAX_POO
 EMSCRIPTEN_KEEPALIVE int web_open_pond(const char* path, const char* shown_name) {
     web_pump_wake();
     return open_pond_file(path, shown_name) == FileLoadingStatusOK ? 1 : 0;
+}
+
+// A new pond from seed (0 to 999, as tidemarl-sim --seed takes it) and the
+// criterion named as tidemarl-sim --criterion names it ("" for the new
+// pond's own); 0, and nothing done, when either is not one.
+EMSCRIPTEN_KEEPALIVE int web_start_seeded_pond(int seed, const char* criterion) {
+    if (seed < 0 || seed > 999 || criterion == nullptr) return 0;
+    const Attraction_criterion chosen = criterion[0] == '\0' ? NO_ATTRACTION : criterion_from_name(criterion);
+    if (criterion[0] != '\0' && chosen == NO_ATTRACTION) return 0;
+    web_pump_wake();
+    start_seeded_pond(static_cast<uint32_t>(seed) * 10u, chosen);
+    web_storage_sync_if_changed();
+    return 1;
 }
 
 }  // extern "C"

@@ -64,6 +64,25 @@ var tidemarlControls = (function () {
     Module["canvas"].focus();
   }
 
+  // "?seed=42&criterion=long" starts a new pond from them, once: the link
+  // is then taken out of the address, so a reload goes on with that pond.
+  function startFromLink() {
+    var query = new URLSearchParams(location.search);
+    if (!query.has("seed") && !query.has("criterion")) return;
+    history.replaceState(null, "", location.pathname);
+    var seed = query.get("seed") || "";
+    var criterion = query.get("criterion") || "";
+    if (!/^[0-9]{1,3}$/.test(seed)) {
+      return say("No new pond: the link's seed \"" + seed + "\" is not a whole number from 0 to 999.");
+    }
+    if (!Module["ccall"]("web_start_seeded_pond", "number", ["number", "string"], [Number(seed), criterion])) {
+      return say("No new pond: the link's criterion \"" + criterion + "\" is not one; the names are tidemarl-sim's " +
+                 "(--help), such as long or similar-color.");
+    }
+    say("A new pond from seed " + seed + (criterion ? ", courting by " + criterion : "") +
+        "; the pond before it is kept as a previous pond.");
+  }
+
   return {
     start: function () {
       element("pause").addEventListener("click", function () { command(PAUSE); });
@@ -80,6 +99,7 @@ var tidemarlControls = (function () {
       // Keys change the speed too.
       setInterval(showSpeed, 250);
       showSpeed();
+      startFromLink();
     },
     say: say,
   };

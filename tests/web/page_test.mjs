@@ -170,8 +170,7 @@ await check('the canvas follows the window, and a resize redraws at the new size
   await setCanvasSize(500, 380);
   await poll('the canvas at 500 x 380', async () => JSON.stringify(await canvasSize()) === '[500,380]');
   // A new canvas size starts black; the pond's water shows once a frame is drawn at that size.
-  const corner = await pixel(495, 375);
-  assert(corner[0] + corner[1] + corner[2] > 0, `the corner is ${corner}`);
+  await poll('the water in the corner', async () => (await pixel(495, 375)).slice(0, 3).some((c) => c > 0));
   await setCanvasSize(600, 500);
   await poll('the canvas at 600 x 500', async () => JSON.stringify(await canvasSize()) === '[600,500]');
 });
@@ -280,6 +279,34 @@ await check('a second tab says that another tab holds the pond, and closing it l
   await openPage();
   assert((await pondTime()) >= kept, `the pond came back at tick ${await pondTime()}, the first tab had ${kept}`);
   assert((await control('notice').textContent()) === '', 'the new tab is a guest');
+});
+
+await check('a link with a seed and a criterion starts a new pond once, keeping the old; unknown values start none', async () => {
+  const before = await pondTime();
+  await page.close({ runBeforeUnload: true });
+  page = harness.page = await harness.openPage(context, '?seed=42&criterion=long');
+  await poll('the page to say so', async () => (await control('notice').textContent()).startsWith('A new pond from seed 42, courting by long'));
+  assert((await pondTime()) < before, `the pond is at tick ${await pondTime()}, the old one was at ${before}`);
+  assert(page.url() === harness.url, `the address is still ${page.url()}`);
+  const files = await page.evaluate(() => FS.readdir('/ponds').filter((name) => /^previous_pool_[0-9]+\.tdm$/.test(name)).map(
+    (name) => new DataView(FS.readFile('/ponds/' + name).buffer).getUint32(4, true)));
+  assert(files.some((tick) => tick >= before), `previous ponds at ticks ${files}, the old pond was at ${before}`);
+  // It courts by the criterion the link names.
+  const one = await page.evaluate(() => {
+    const size = Module._web_pond_file();
+    return Array.from(HEAPU8.slice(Module._web_pond_file_bytes(), Module._web_pond_file_bytes() + size));
+  });
+  const seeded = path.join(artifacts, 'seeded.tdm');
+  await writeFile(seeded, Buffer.from(one));
+  const info = execFileSync(process.env.TIDEMARL_SIM, ['--info', seeded]).toString();
+  assert(info.includes('criterion: long\n'), `the native tool reads ${info}`);
+  for (const query of ['?seed=4x2&criterion=long', '?seed=42&criterion=purple', '?seed=1000', '?criterion=long']) {
+    const running = await pondTime();
+    await page.goto(harness.url + query);
+    await pondRunning(page);
+    await poll(`the page to refuse ${query}`, async () => (await control('notice').textContent()).startsWith('No new pond'));
+    assert((await pondTime()) >= running, `${query} replaced the pond: tick ${await pondTime()}, it was ${running}`);
+  }
 });
 
 await harness.finish();
