@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -516,6 +517,29 @@ TEST_F(Interface, TextScalesWithTheWindowFromItsFirstSize)
         EXPECT_FLOAT_EQ(text_frame_dx(0.5f), 0.5f * c.frame_x);
         EXPECT_FLOAT_EQ(text_frame_dy(0.5f), 0.5f * c.frame_y);
     }
+}
+
+// On a high-density screen the first size counts in the page's pixels: a
+// window of three screen pixels a page pixel starts with text three times as
+// large and frames as at the default size. A ratio from nowhere counts as 1.
+TEST_F(Interface, APixelRatioMakesTheFirstSizeCountInPagePixels)
+{
+    struct ratio_case {
+        float ratio, scale;
+    };
+    const ratio_case cases[] = {
+        {3.0f, 3.0f}, {1.5f, 1.5f}, {0.0f, 1.0f}, {std::nanf(""), 1.0f}, {1e30f, 1.0f},
+    };
+    for (const ratio_case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        set_interface_pixel_ratio(c.ratio);
+        initialize_interface();
+        resize_to(3 * W, 3 * H);
+        EXPECT_FLOAT_EQ(interface_text_scale(), c.scale);
+        EXPECT_FLOAT_EQ(text_frame_dx(0.5f), 0.5f);
+        EXPECT_FLOAT_EQ(text_frame_dy(0.5f), 0.5f);
+    }
+    set_interface_pixel_ratio(1.0f);
 }
 
 // Check boxes keep their width and their distance to the names drawn beside

@@ -264,17 +264,18 @@ await check('closing the tab saves the pond, and a new tab goes on with it', asy
 
 await check('a second tab says that another tab holds the pond, and closing it leaves the first tab\'s pond kept', async () => {
   const first = page;
-  const second = await harness.openPage(context);
+  // The guest starts a pond of its own from a link.
+  const second = await harness.openPage(context, '?seed=7&criterion=short');
   harness.page = second;
   await poll('the second tab to say so', async () => (await second.locator('#notice').textContent()).includes('Another tab holds this pond'));
   await second.waitForTimeout(1000);
   await second.screenshot({ path: path.join(artifacts, 'second-tab.png') });
   assert((await first.locator('#notice').textContent()) === '', 'the first tab says something');
-  // The guest opens an older pond; the first tab closes first, the guest last.
-  await second.locator('#open-file').setInputFiles(path.join(artifacts, 'downloaded.tdm'));
+  // The first tab closes first, the guest last.
   const kept = await pondTime();
-  await poll('the older pond in the guest', async () => (await second.evaluate(() => Module._web_pond_time())) < kept);
+  assert((await second.evaluate(() => Module._web_pond_time())) < kept, 'the guest runs the same pond');
   await first.close({ runBeforeUnload: true });
+  await second.waitForTimeout(300);
   await second.close({ runBeforeUnload: true });
   await openPage();
   assert((await pondTime()) >= kept, `the pond came back at tick ${await pondTime()}, the first tab had ${kept}`);
