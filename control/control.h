@@ -57,6 +57,9 @@ void press_down_arrow_key();
 // with the pointer at x, y: the view zooms in steps about the pond point
 // under the pointer, which stays under it.
 void turn_mouse_wheel(int notches, int x, int y);
+// How much one notch of the wheel scales the view's side, for a host that
+// turns other gestures (a pinch) into notches.
+float wheel_zoom_factor();
 
 // What only the window host can do, for the keys that ask for it (F11, F12).
 // A null member leaves its key without effect.

@@ -603,6 +603,8 @@ void set_window_commands(const window_commands_type* commands)
     window_commands = commands != nullptr ? *commands : window_commands_type{nullptr, nullptr};
 }
 
+float wheel_zoom_factor() { return WHEEL_ZOOM_FACTOR; }
+
 void turn_mouse_wheel(int notches, int x, int y)
 {
     set_mouse(x, y);

@@ -179,6 +179,16 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int what, int button, int x, int y) {
     }
 }
 
+// Wheel notches (positive zooms in) about the canvas pixel x, y: the mouse
+// wheel's, and a pinch's (web_host_input.js).
+EMSCRIPTEN_KEEPALIVE void web_zoom_notches(int notches, int x, int y) {
+    if (!running) return;
+    web_pump_wake();
+    turn_mouse_wheel(notches, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE float web_zoom_factor() { return wheel_zoom_factor(); }
+
 EMSCRIPTEN_KEEPALIVE void web_page_hidden() {
     if (!running) return;
     save_recovery_pond();

@@ -1,8 +1,8 @@
 // The page's pointers (linked in front of the program): mouse, pen and
-// fingers on the canvas, as the program's mouse. One finger is the left
-// button, so it drags the water, a swimbot, a food bit or the wall; a second
-// finger ends that drag where it is and pinches, which zooms as the mouse
-// wheel does, a notch for every step of the wheel's factor.
+// fingers on the canvas, as the program's mouse, and its wheel. One finger
+// is the left button, so it drags the water, a swimbot, a food bit or the
+// wall; a second finger ends that drag where it is and pinches, which zooms
+// as the wheel does, a notch for every step of the wheel's factor.
 var tidemarlInput = (function () {
   var DOWN = 0, MOVE = 1, UP = 2;
   var canvas = null;
@@ -39,7 +39,7 @@ var tidemarlInput = (function () {
   // Whole notches of the pinch so far go to the program; the rest waits.
   function pinchMoved() {
     var d = spread();
-    if (!(d > 0) || !(pinch.spread > 0) || !Module["_web_zoom_notches"]) return;
+    if (!(d > 0) || !(pinch.spread > 0)) return;
     var notches = Math.trunc(Math.log(d / pinch.spread) / Math.log(Module["_web_zoom_factor"]()));
     if (notches === 0) return;
     var p = middle();
@@ -93,6 +93,21 @@ var tidemarlInput = (function () {
     send(UP, event.button === 2 ? 1 : 0, event.clientX, event.clientY);
   }
 
+  // A notch per 100 pixels of scrolling (a mouse's wheel gives that per
+  // notch; a touchpad gives less, more often), per 3 lines, or per page.
+  var scrolled = 0;
+  function wheel(event) {
+    event.preventDefault();
+    var unit = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
+    scrolled += event.deltaY / unit;
+    var notches = Math.trunc(scrolled);
+    if (notches === 0) return;
+    scrolled -= notches;
+    var at = canvasPoint(event.clientX, event.clientY);
+    // Scrolling away from the user (negative) zooms in.
+    Module["_web_zoom_notches"](-notches, at[0], at[1]);
+  }
+
   return {
     listen: function (element) {
       canvas = element;
@@ -100,6 +115,7 @@ var tidemarlInput = (function () {
       canvas.addEventListener("pointermove", move);
       canvas.addEventListener("pointerup", up);
       canvas.addEventListener("pointercancel", up);
+      canvas.addEventListener("wheel", wheel, { passive: false });
     },
   };
 })();

@@ -85,3 +85,24 @@ export async function poll(what, probe, seconds = 10) {
 export const pondTime = (page) => page.evaluate(() => Module._web_pond_time());
 export const pondRunning = (page) => poll('the pond to start', () => page.evaluate(
   () => typeof Module !== 'undefined' && Module.calledRun && Module._web_pond_time() > 0).catch(() => false));
+
+// The view's centre and size, from the pond's own pool-file bytes (the
+// microscope record ends the file).
+export const pondView = (page) => page.evaluate(() => {
+  const size = Module._web_pond_file();
+  const at = Module._web_pond_file_bytes() + size - 56;
+  const data = new DataView(HEAPU8.slice(at, at + 56).buffer);
+  return { size: data.getFloat32(8, true), x: data.getFloat32(16, true), y: data.getFloat32(20, true) };
+});
+
+// Waits until the view stands still, and returns it.
+export async function restingView(page) {
+  let last = await pondView(page);
+  return poll('the view to rest', async () => {
+    await page.waitForTimeout(300);
+    const now = await pondView(page);
+    const still = now.x === last.x && now.y === last.y && now.size === last.size;
+    last = now;
+    return still && now;
+  });
+}

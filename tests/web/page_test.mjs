@@ -6,7 +6,7 @@
 import path from 'node:path';
 import { readFile, writeFile } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
-import { startHarness, assert, poll, pondRunning } from './harness.mjs';
+import { startHarness, assert, poll, pondRunning, restingView } from './harness.mjs';
 
 const [pageDir, artifacts] = process.argv.slice(2);
 const harness = await startHarness(pageDir, artifacts);
@@ -164,6 +164,20 @@ await check('clicks land on the canvas pixel under the cursor when the page show
   } finally {
     await page.evaluate(() => { Module.canvas.style.cssText = ''; });
   }
+});
+
+await check('the mouse wheel zooms the view a notch at a time, and the page does not scroll', async () => {
+  await page.keyboard.press('ArrowLeft');  // no tracking: only the wheel changes the view
+  const factor = await page.evaluate(() => Module._web_zoom_factor());
+  const before = await restingView(page);
+  await page.mouse.move(300, 250);
+  await page.mouse.wheel(0, -100);  // one notch away from the user
+  const closer = await restingView(page);
+  assert(Math.abs(closer.size - before.size / factor) < 1, `one notch took the view from ${before.size} to ${closer.size}`);
+  await page.mouse.wheel(0, 100);
+  const back = await restingView(page);
+  assert(Math.abs(back.size - before.size) < 1, `and back to ${back.size}`);
+  assert(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0), 'the page scrolled');
 });
 
 await check('the canvas follows the window, and a resize redraws at the new size', async () => {

@@ -4,7 +4,7 @@
 // never scrolls under it, and screenshots of the screens for a person to see.
 // Usage: node phone_test.mjs PAGE_DIR ARTIFACT_DIR
 import path from 'node:path';
-import { startHarness, assert, poll } from './harness.mjs';
+import { startHarness, assert, poll, pondView, restingView as rest } from './harness.mjs';
 
 const [pageDir, artifacts] = process.argv.slice(2);
 const harness = await startHarness(pageDir, artifacts);
@@ -15,24 +15,7 @@ const context = await harness.browser.newContext({
 const page = harness.page = await harness.openPage(context);
 const touch = await context.newCDPSession(page);
 
-// The view's centre and size, from the pond's own pool-file bytes (the
-// microscope record ends the file).
-const view = () => page.evaluate(() => {
-  const size = Module._web_pond_file();
-  const bytes = HEAPU8.slice(Module._web_pond_file_bytes() + size - 56, Module._web_pond_file_bytes() + size);
-  const data = new DataView(bytes.buffer);
-  return { size: data.getFloat32(8, true), x: data.getFloat32(16, true), y: data.getFloat32(20, true) };
-});
-async function restingView() {
-  let last = await view();
-  return poll('the view to rest', async () => {
-    await page.waitForTimeout(300);
-    const now = await view();
-    const still = now.x === last.x && now.y === last.y && now.size === last.size;
-    last = now;
-    return still && now;
-  });
-}
+const view = () => pondView(page);
 // One finger from a to b (page pixels) in steps, as a person drags.
 async function fingerDrag(a, b, steps = 8) {
   const at = (t) => [{ x: a[0] + (b[0] - a[0]) * t, y: a[1] + (b[1] - a[1]) * t, id: 1 }];
@@ -73,7 +56,7 @@ await harness.check('a tap on Pool opens the file screen, where it is shown at t
   await page.screenshot({ path: path.join(artifacts, 'phone-file-screen.png') });
   await page.keyboard.press('Escape');
   await poll('no screen', async () => !(await screenOpen()));
-  await page.keyboard.press('F1');
+  await page.keyboard.press('i');
   await poll('the help screen', screenOpen);
   await page.waitForTimeout(1000);
   await page.screenshot({ path: path.join(artifacts, 'phone-help.png') });
@@ -91,7 +74,7 @@ await harness.check('a finger drags the water as the mouse does: the view moves 
   await page.keyboard.press('ArrowLeft');
   const moved = [];
   for (const by of ['finger', 'mouse']) {
-    const before = await restingView();
+    const before = await rest(page);
     if (by === 'finger') {
       await fingerDrag([100, 600], [300, 300]);
     } else {
@@ -100,7 +83,7 @@ await harness.check('a finger drags the water as the mouse does: the view moves 
       for (let i = 1; i <= 8; i++) await page.mouse.move(100 + 25 * i, 600 - 37.5 * i);
       await page.mouse.up();
     }
-    const after = await restingView();
+    const after = await rest(page);
     moved.push([after.x - before.x, after.y - before.y]);
   }
   const [finger, mouse] = moved;
@@ -108,6 +91,27 @@ await harness.check('a finger drags the water as the mouse does: the view moves 
   assert(Math.sign(finger[0]) === Math.sign(mouse[0]) && Math.sign(finger[1]) === Math.sign(mouse[1]),
          `the finger moved the view by ${finger}, the mouse by ${mouse}`);
   assert(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0 && visualViewport.scale === 1), 'the page moved');
+});
+
+await harness.check('two fingers pinch the view as the wheel zooms it: apart zooms in, together out', async () => {
+  await page.keyboard.press('ArrowLeft');  // no tracking: only the pinch moves the view
+  const pinch = async (from, to) => {
+    const points = (d) => [{ x: 195 - d, y: 400, id: 1 }, { x: 195 + d, y: 400, id: 2 }];
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(from) });
+    for (let i = 1; i <= 6; i++) {
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(from + (to - from) * i / 6) });
+      await page.waitForTimeout(30);
+    }
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    return rest(page);
+  };
+  const before = await rest(page);
+  const factor = await page.evaluate(() => Module._web_zoom_factor());
+  const apart = await pinch(40, 90);   // more than one notch's spread, less than two
+  assert(Math.abs(apart.size - before.size / factor) < 1, `a pinch apart took the view from ${before.size} to ${apart.size}`);
+  const together = await pinch(90, 40);
+  assert(Math.abs(together.size - before.size) < 1, `and back together to ${together.size}`);
+  assert(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0 && visualViewport.scale === 1), 'the page zoomed');
 });
 
 await harness.finish();
