@@ -76,11 +76,12 @@ await harness.check('a finger drags the water as the mouse does: the view moves 
   for (const by of ['finger', 'mouse']) {
     const before = await rest(page);
     if (by === 'finger') {
-      await fingerDrag([100, 600], [300, 300]);
+      // Well above the program's time bar, which a paused pond shows at the bottom.
+      await fingerDrag([100, 450], [300, 150]);
     } else {
-      await page.mouse.move(100, 600);
+      await page.mouse.move(100, 450);
       await page.mouse.down();
-      for (let i = 1; i <= 8; i++) await page.mouse.move(100 + 25 * i, 600 - 37.5 * i);
+      for (let i = 1; i <= 8; i++) await page.mouse.move(100 + 25 * i, 450 - 37.5 * i);
       await page.mouse.up();
     }
     const after = await rest(page);
