@@ -43,6 +43,7 @@ bool decision_tick(const swimmer_type& swimmer) { return swimmer.age % DECISION_
 void pursue_mate(int s) {
     swimmer_type& self = swimmer[s];
     const int m = self.brain.chosen_mate;
+    keep_slot_order_for(m);
     if (!valid_swimmer_index(m)) {
         // Nobody to follow: court afresh at the next decision tick.
         self.brain.state = LOOKING_FOR_MATE;
@@ -162,6 +163,7 @@ bool close_enough_to_mate(int s) {
 
 void eat_chosen_food_bit(int s) {
     assert(valid_swimmer_index(s));
+    keep_slot_order();
     swimmer_type& self = swimmer[s];
     const int f = self.brain.chosen_food_bit;
     if (!food_bit_is_alive(f)) {  // false for an index outside the array too
@@ -182,6 +184,7 @@ void eat_chosen_food_bit(int s) {
 
 void determine_visible_neighbors(int s) {
     assert(valid_swimmer_index(s));
+    keep_slot_order();
     brain_type& brain = swimmer[s].brain;
     const vector_2D_type& position = swimmer[s].position;
     int count = 0;
@@ -201,6 +204,7 @@ void kill_swimmer(int s, LineageDeathCause cause) {
     assert(self.alive);
     // Dying twice would return the energy twice and miscount the population.
     if (!self.alive) return;
+    keep_slot_order();
     lineage_note_death(s, cause);
 
     add_to_pond_energy_level(self.energy);

@@ -202,6 +202,7 @@ double percentage_of_body_color(int s, int color) {
 
 void try_to_mate(int s) {
     assert(valid_swimmer_index(s));
+    keep_slot_order();
     const int m = swimmer[s].brain.chosen_mate;
     if (!valid_swimmer_index(m) || !swimmer[m].alive || m == s) return;
     if (number_of_swimmers >= POPULATION_BIRTH_LIMIT) return;

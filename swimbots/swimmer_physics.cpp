@@ -3,12 +3,15 @@
 // pushes a swimbot but the water's reaction to its own parts' motion.
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "Wexo_Graphics/Wexo_trig.h"
 #include "Wexo_Graphics/Wexo_trig_lanes.h"
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "environment/pond.h"
 #include "research/parameters.h"
+#include "swimbots/swimmer_body_lanes.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
 
@@ -20,12 +23,6 @@ constexpr double OLD_AGE_WIND_DOWN = 0.001;
 constexpr double YOUTH_WIND_UP = 0.01;
 constexpr double TIRED_ENERGY = 1.0;
 constexpr float SLOWEST_TIRED_CLOCK = 0.1f;
-constexpr uint32_t FULL_SIZE_AGE = 1000;
-constexpr double GROWTH_PER_TICK = 0.001;
-constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
-constexpr double STROKE_ENERGY_COST = 0.01;
-constexpr double TORQUE_FACTOR = 0.4;
-constexpr double SPIN_DECAY = 0.95;
 constexpr float EDGE_FOCUS_NUDGE = 0.5f;
 constexpr double WALL_LOOK_AHEAD = 40.0;
 constexpr float WALL_LOOK_AHEAD_REACH = 41.0f;
@@ -102,18 +99,23 @@ water_sums_type start_water_sums(const swimmer_type& self) {
     sums->torque = static_cast<float>(sums->torque + part_torque);
 }
 
-void apply_water_sums(swimmer_type& self, const water_sums_type& sums) {
+// Returns what the strokes cost, for give_back_stroke_energy.
+float apply_water_sums(swimmer_type& self, const water_sums_type& sums) {
     self.energy = sums.energy;
     self.velocity = Wexo_subtract_2D(self.velocity, {sums.x_force, sums.y_force});
     self.spin -= sums.torque;
     self.spin = static_cast<float>(self.spin * SPIN_DECAY);
-
-    // What the strokes cost goes back to the pond, so the world's budget holds;
-    // a swimbot that spent more than it had gives nothing and dies.
-    if (self.energy > 0.0f) {
-        add_to_pond_energy_level(sums.energy_spent);
-    } else {
+    if (!(self.energy > 0.0f)) {
         self.energy = 0.0f;
+    }
+    return sums.energy_spent;
+}
+
+// What the strokes cost goes back to the pond, so the world's budget holds;
+// a swimbot that spent more than it had (its energy now 0) gives nothing and dies.
+void give_back_stroke_energy(int s, float spent) {
+    if (swimmer[s].energy > 0.0f) {
+        add_to_pond_energy_level(spent);
     }
 }
 
@@ -151,35 +153,194 @@ bool run_muscle_clock(int s) {
 }
 
 template <bool push_water>
-void build_body(int s);
+float build_body(int s);
 void finish_physics(int s);
 
-}  // namespace
-
-void compute_all_swimmers() {
-    get_pond_obstacle(&pond_obstacle);
-    for (int s = 0; s < MAX_SWIMMERS; s++) {
-        if (swimmer[s].alive) {
-            compute_swimmer(s);
-        }
-    }
-}
-
-void compute_swimmer(int s) {
+// The swimbot's tick up to its body; false when it has died of age.
+bool start_swimmer_tick(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert(self.alive);
     self.age += 1;
     if (!run_muscle_clock(s)) {
-        return;
+        return false;
     }
     self.timer += self.timer_delta;
     compute_brain_behavior(s);
-    // compute_anatomy and compute_physics, the water forces in the anatomy's
-    // last pass.
-    build_body<true>(s);
+    return true;
+}
+
+// compute_anatomy and compute_physics, the water forces in the anatomy's last pass.
+void finish_swimmer_tick(int s) {
+    give_back_stroke_energy(s, build_body<true>(s));
     finish_physics(s);
 }
+
+// The lanes' tick: brains run in slot order and bodies wait for a full row of
+// lanes, until keep_slot_order finishes them.
+body_step_mode_type body_step_mode = body_lanes_available() ? BODY_STEP_LANES : BODY_STEP_SCALAR;
+int pending[BODY_WINDOW];
+int num_pending = 0;
+bool waiting[MAX_SWIMMERS];
+char first_difference[160] = "";
+
+// A body may wait only if its swimbot cannot die this tick, since a death
+// changes what later brains see. Its strokes cost a hundredth of the parts'
+// speeds against the water, weighed by length (by length / sum_lengths:
+// at most the fastest part's). A part's middle ends within the body's
+// length L of the anchor once shifted, and the shift is at most
+// L * (parts' mass / mass) plus the anchor's distance from the origin times
+// the mismatch of the two masses; from where it is now, D more at most.
+// Doubled, and a whole unit more, for roundings; anything not finite waits not.
+bool body_can_wait(const swimmer_type& self) {
+    const int n = self.num_parts;
+    double length = 0.0;
+    double parts_mass = 0.0;
+    double farthest = 0.0;  // squared
+    for (int p = 1; p <= n; p++) {
+        const part_type& part = self.part[p];
+        if (!(part.mass > 0.0f) || !(part.length > 0.0f)) {
+            return false;
+        }
+        length += part.length;
+        parts_mass += part.mass;
+        const double distance_squared = Wexo_distance_squared_2D(part.mid, self.position);
+        if (!(distance_squared <= farthest)) {
+            farthest = distance_squared;  // NaN too, which then fails the test below
+        }
+    }
+    const double mass_ratio = parts_mass / self.mass;
+    const double anchor = std::fabs(self.position.x) + std::fabs(self.position.y);
+    const double shift = length * mass_ratio + anchor * std::fabs(1.0 - mass_ratio);
+    const double fastest = length + shift + std::sqrt(farthest);
+    const double most_spent = 2.0 * STROKE_ENERGY_COST * fastest * (length / self.sum_lengths) + 1.0;
+    return self.sum_lengths > 0.0f && most_spent < 1e30 && self.energy > most_spent;
+}
+
+// The checked mode's comparison of one swimbot's body step: the fields the
+// step writes, lanes against scalar. Notes the first that differs.
+bool same_body(int s, const swimmer_type& lanes, float lanes_give, const swimmer_type& scalar, float scalar_give) {
+    char what[64] = "";
+    auto differ = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) != 0; };
+    auto differ_2D = [&](vector_2D_type a, vector_2D_type b) { return differ(a.x, b.x) || differ(a.y, b.y); };
+    if (differ(lanes_give, scalar_give)) std::snprintf(what, sizeof what, "stroke energy given back");
+    else if (differ(lanes.energy, scalar.energy)) std::snprintf(what, sizeof what, "energy");
+    else if (differ_2D(lanes.velocity, scalar.velocity)) std::snprintf(what, sizeof what, "velocity");
+    else if (differ(lanes.spin, scalar.spin)) std::snprintf(what, sizeof what, "spin");
+    else if (differ_2D(lanes.heading, scalar.heading)) std::snprintf(what, sizeof what, "heading");
+    else if (differ_2D(lanes.center_of_mass, scalar.center_of_mass)) std::snprintf(what, sizeof what, "centre of mass");
+    for (int p = 0; p <= scalar.num_parts && !what[0]; p++) {
+        const part_type& a = lanes.part[p];
+        const part_type& b = scalar.part[p];
+        if (differ(a.orientation, b.orientation)) std::snprintf(what, sizeof what, "part %d orientation", p);
+        else if (differ(a.muscle.bend_angle, b.muscle.bend_angle)) std::snprintf(what, sizeof what, "part %d bend", p);
+        else if (differ_2D(a.end, b.end)) std::snprintf(what, sizeof what, "part %d end", p);
+        else if (differ_2D(a.mid, b.mid)) std::snprintf(what, sizeof what, "part %d middle", p);
+        else if (differ_2D(a.old_end, b.old_end)) std::snprintf(what, sizeof what, "part %d old end", p);
+        else if (differ_2D(a.old_mid, b.old_mid)) std::snprintf(what, sizeof what, "part %d old middle", p);
+    }
+    if (what[0]) {
+        std::snprintf(first_difference, sizeof first_difference, "slot %d, age %u: %s", s, scalar.age, what);
+    }
+    return !what[0];
+}
+
+// The pending bodies in lanes; in the checked mode also one at a time, the
+// scalar results kept, and after a difference only those.
+void compute_pending_bodies(const int* slots, int count, float* give_back) {
+    // A few bodies cost less one at a time than a row of mostly idle lanes.
+    constexpr int FEWEST_FOR_LANES = 4;
+    if (body_step_mode != BODY_STEP_CHECKED && count < FEWEST_FOR_LANES) {
+        for (int i = 0; i < count; i++) {
+            give_back[i] = build_body<true>(slots[i]);
+        }
+        return;
+    }
+    if (body_step_mode != BODY_STEP_CHECKED) {
+        compute_bodies_in_lanes(slots, count, give_back);
+        return;
+    }
+    static swimmer_type before[BODY_WINDOW];
+    static swimmer_type lanes[BODY_WINDOW];
+    float lanes_give[BODY_WINDOW];
+    for (int i = 0; i < count; i++) {
+        before[i] = swimmer[slots[i]];
+    }
+    if (!first_difference[0]) {
+        compute_bodies_in_lanes(slots, count, lanes_give);
+    }
+    for (int i = 0; i < count; i++) {
+        lanes[i] = swimmer[slots[i]];
+        swimmer[slots[i]] = before[i];
+        give_back[i] = build_body<true>(slots[i]);
+    }
+    for (int i = 0; i < count && !first_difference[0]; i++) {
+        same_body(slots[i], lanes[i], lanes_give[i], swimmer[slots[i]], give_back[i]);
+    }
+}
+
+}  // namespace
+
+void keep_slot_order() {
+    if (num_pending == 0) {
+        return;
+    }
+    // Taken first: a death among them asks again, and finds nothing waiting.
+    int slots[BODY_WINDOW];
+    const int count = num_pending;
+    std::memcpy(slots, pending, sizeof slots);
+    num_pending = 0;
+    for (int i = 0; i < count; i++) {
+        waiting[slots[i]] = false;
+    }
+    float give_back[BODY_WINDOW];
+    compute_pending_bodies(slots, count, give_back);
+    for (int i = 0; i < count; i++) {
+        give_back_stroke_energy(slots[i], give_back[i]);
+        finish_physics(slots[i]);
+    }
+}
+
+void keep_slot_order_for(int s) {
+    if (valid_swimmer_index(s) && waiting[s]) {
+        keep_slot_order();
+    }
+}
+
+void compute_all_swimmers() {
+    get_pond_obstacle(&pond_obstacle);
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        if (!swimmer[s].alive || !start_swimmer_tick(s)) {
+            continue;
+        }
+        if (body_step_mode == BODY_STEP_SCALAR || !body_can_wait(swimmer[s])) {
+            keep_slot_order();
+            finish_swimmer_tick(s);
+            continue;
+        }
+        pending[num_pending++] = s;
+        waiting[s] = true;
+        if (num_pending == BODY_WINDOW) {
+            keep_slot_order();
+        }
+    }
+    keep_slot_order();
+}
+
+void compute_swimmer(int s) {
+    if (start_swimmer_tick(s)) {
+        finish_swimmer_tick(s);
+    }
+}
+
+body_step_mode_type set_body_step_mode(body_step_mode_type mode) {
+    keep_slot_order();
+    body_step_mode = body_lanes_available() ? mode : BODY_STEP_SCALAR;
+    first_difference[0] = '\0';
+    return body_step_mode;
+}
+
+const char* body_step_first_difference() { return first_difference; }
 
 float get_moment_adjustment(int s) {
     assert(valid_swimmer_index(s));
@@ -196,7 +357,7 @@ namespace {
 // compute_anatomy, and with push_water also compute_fluid_forces, whose
 // every part is final as soon as the last pass has shifted it.
 template <bool push_water>
-void build_body(int s) {
+float build_body(int s) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert_body_indices(self);
@@ -285,8 +446,9 @@ void build_body(int s) {
     }
     self.center_of_mass = center_from_mass_sum(self, mass_sum);
     if constexpr (push_water) {
-        apply_water_sums(self, water);
+        return apply_water_sums(self, water);
     }
+    return 0.0f;
 }
 
 // Everything of the physics after the water forces.
@@ -347,7 +509,7 @@ void compute_fluid_forces(int s) {
     for (int p = 1; p <= n; p++) {
         add_water_reaction(&water, self.part[p], self.part[self.part[p].root], self.sum_lengths, self.position);
     }
-    apply_water_sums(self, water);
+    give_back_stroke_energy(s, apply_water_sums(self, water));
 }
 
 void compute_boundary_collisions(swimmer_type* body) {

@@ -25,6 +25,14 @@ int perceived_own_coloration(int s);
 
 // The tick and the body.
 void compute_all_swimmers();
+// How the tick computes bodies: one at a time, in vector lanes (where the
+// processor has them), or both side by side, keeping the one-at-a-time
+// results and noting the first field where the lanes differ.
+enum body_step_mode_type { BODY_STEP_SCALAR, BODY_STEP_LANES, BODY_STEP_CHECKED };
+// Sets the mode (scalar where there are no lanes) and returns the one in effect.
+body_step_mode_type set_body_step_mode(body_step_mode_type mode);
+// The checked mode's first difference ("slot, age: field"), or "" if none yet.
+const char* body_step_first_difference();
 void compute_swimmer(int s);
 void compute_anatomy(int s);
 void calculate_center_of_mass(swimmer_type* swimmer);

@@ -23,6 +23,14 @@ extern float last_energy_level[MAX_SWIMMERS];
 
 }  // namespace swimmers_state
 
+// The tick may put off swimbots' body steps to run them together in vector
+// lanes. Whatever could see the difference calls one of these first: anything
+// with an effect others share (a death, a meal, a mating) or that reads every
+// swimbot, keep_slot_order; a brain about to read swimbot s, keep_slot_order_for(s).
+// They finish the bodies that wait, in slot order (the second only if s waits).
+void keep_slot_order();
+void keep_slot_order_for(int s);
+
 // One more offspring or meal; a count that reached the top stays there.
 inline void count_one_more(int32_t* counter) {
     if (*counter < MAX_SWIMMER_TALLY) *counter += 1;

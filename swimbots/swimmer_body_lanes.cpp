@@ -1,0 +1,483 @@
+// The body step of up to eight swimbots at once, one per AVX2 lane: each lane
+// does the scalar body step's operations in its order, so every field comes
+// out bit for bit as one swimbot at a time gives it. The fields are copied
+// from the records into lane rows, computed, and copied back; parts beyond a
+// lane's own are computed on padding and never stored.
+#include "swimbots/swimmer_body_lanes.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "swimbots/swimmers_internal.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#include "Wexo_Graphics/Wexo_trig_lanes_avx2.h"
+
+using namespace swimmers_state;
+
+namespace {
+
+constexpr int LANES = BODY_LANES;
+constexpr int PARTS = MAX_SWIMMER_PARTS + 1;
+
+using row_type = float[LANES];
+using part_rows_type = float[PARTS][LANES];
+
+// The window's fields, a row of lanes each.
+struct lanes_type {
+    // Of the swimbots.
+    alignas(32) row_type orientation, position_x, position_y, timer, focus_x, focus_y, mass, sum_lengths, energy,
+        velocity_x, velocity_y, spin;
+    alignas(32) double size[LANES];
+    alignas(32) int32_t num_parts[LANES], moving[LANES];
+    int most_parts;
+    // Of their parts.
+    alignas(32) int32_t root[PARTS][LANES];
+    alignas(32) part_rows_type resting_angle, length, part_mass, moment_factor, frequency, amp, phase, turn_amp,
+        turn_phase, bend_angle, part_orientation, end_x, end_y, mid_x, mid_y, old_mid_x, old_mid_y, old_end_x,
+        old_end_y;
+    // Results of the swimbots.
+    alignas(32) row_type heading_x, heading_y, center_x, center_y, energy_spent;
+};
+
+lanes_type window;
+
+// Eight floats and eight doubles, the doubles in two halves.
+using f8 = __m256;
+struct d8 {
+    __m256d low, high;
+};
+
+#define LANE_TARGET [[gnu::target("avx2"), gnu::always_inline]] inline
+
+LANE_TARGET f8 load(const row_type& row) { return _mm256_load_ps(row); }
+LANE_TARGET void store(row_type& row, f8 v) { _mm256_store_ps(row, v); }
+LANE_TARGET f8 splat(float x) { return _mm256_set1_ps(x); }
+LANE_TARGET d8 widen(f8 v) {
+    return {_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1))};
+}
+// Rounded to float, as a static_cast is.
+LANE_TARGET f8 narrow(d8 v) { return _mm256_set_m128(_mm256_cvtpd_ps(v.high), _mm256_cvtpd_ps(v.low)); }
+LANE_TARGET d8 dsplat(double x) { return {_mm256_set1_pd(x), _mm256_set1_pd(x)}; }
+LANE_TARGET d8 operator+(d8 a, d8 b) { return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)}; }
+LANE_TARGET d8 operator*(d8 a, d8 b) { return {_mm256_mul_pd(a.low, b.low), _mm256_mul_pd(a.high, b.high)}; }
+LANE_TARGET d8 operator/(d8 a, d8 b) { return {_mm256_div_pd(a.low, b.low), _mm256_div_pd(a.high, b.high)}; }
+LANE_TARGET d8 square_root(d8 a) { return {_mm256_sqrt_pd(a.low), _mm256_sqrt_pd(a.high)}; }
+// where ? a : b, lane by lane.
+LANE_TARGET f8 choose(f8 where, f8 a, f8 b) { return _mm256_blendv_ps(b, a, where); }
+LANE_TARGET f8 absolute(f8 v) { return _mm256_andnot_ps(splat(-0.0f), v); }
+LANE_TARGET f8 negate(f8 v) { return _mm256_xor_ps(splat(-0.0f), v); }
+// The lanes whose swimbot has part p.
+LANE_TARGET f8 has_part(int p) {
+    const __m256i n = _mm256_load_si256(reinterpret_cast<const __m256i*>(window.num_parts));
+    return _mm256_castsi256_ps(_mm256_cmpgt_epi32(n, _mm256_set1_epi32(p - 1)));
+}
+// rows[root of part p][lane] for each lane: plain loads, which the stores
+// of the rows just computed forward (a gather waits for them instead).
+LANE_TARGET f8 at_root(const part_rows_type& rows, int p) {
+    const int32_t* root = window.root[p];
+    return _mm256_setr_ps(rows[root[0]][0], rows[root[1]][1], rows[root[2]][2], rows[root[3]][3], rows[root[4]][4],
+                          rows[root[5]][5], rows[root[6]][6], rows[root[7]][7]);
+}
+
+// (float)sin and (float)cos of the lanes' angles in degrees, those in active only.
+LANE_TARGET void sine_cosine_of_degrees(f8 degrees, f8 active, f8* sine, f8* cosine) {
+    const d8 x = widen(degrees) * dsplat(DEGREES_TO_RADIANS);
+    const int mask = _mm256_movemask_ps(active);
+    __m128 s_low, c_low, s_high, c_high;
+    wexo_trig_lanes_detail::sine_cosine_four<true>(x.low, mask & 0xf, &s_low, &c_low);
+    wexo_trig_lanes_detail::sine_cosine_four<true>(x.high, mask >> 4, &s_high, &c_high);
+    *sine = _mm256_set_m128(s_high, s_low);
+    *cosine = _mm256_set_m128(c_high, c_low);
+}
+
+LANE_TARGET f8 sine_of(f8 argument, f8 active) {
+    const d8 x = widen(argument);
+    const int mask = _mm256_movemask_ps(active);
+    __m128 s_low, s_high, unused;
+    wexo_trig_lanes_detail::sine_cosine_four<false>(x.low, mask & 0xf, &s_low, &unused);
+    wexo_trig_lanes_detail::sine_cosine_four<false>(x.high, mask >> 4, &s_high, &unused);
+    return _mm256_set_m128(s_high, s_low);
+}
+
+// Eight rows of eight floats turned so that out[k][l] = in[l][k].
+[[gnu::target("avx2"), gnu::always_inline]] inline void transpose(const __m256 in[8], __m256 out[8]) {
+    const __m256 t0 = _mm256_unpacklo_ps(in[0], in[1]);
+    const __m256 t1 = _mm256_unpackhi_ps(in[0], in[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(in[2], in[3]);
+    const __m256 t3 = _mm256_unpackhi_ps(in[2], in[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(in[4], in[5]);
+    const __m256 t5 = _mm256_unpackhi_ps(in[4], in[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(in[6], in[7]);
+    const __m256 t7 = _mm256_unpackhi_ps(in[6], in[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44);
+    const __m256 u1 = _mm256_shuffle_ps(t0, t2, 0xee);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44);
+    const __m256 u3 = _mm256_shuffle_ps(t1, t3, 0xee);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44);
+    const __m256 u5 = _mm256_shuffle_ps(t4, t6, 0xee);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44);
+    const __m256 u7 = _mm256_shuffle_ps(t5, t7, 0xee);
+    out[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    out[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    out[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    out[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    out[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    out[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    out[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    out[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// The eight floats of a part from its field first on.
+template <typename field_type>
+[[gnu::target("avx2")]] inline __m256 eight_floats(const part_type* part, field_type part_type::*first) {
+    return _mm256_loadu_ps(reinterpret_cast<const float*>(&(part->*first)));
+}
+
+// The floats of part records that the lanes read, in record order from
+// moment_factor and from the muscle's phase: two rows of eight each.
+static_assert(offsetof(part_type, mass) - offsetof(part_type, moment_factor) == 5 * sizeof(float));
+static_assert(offsetof(part_type, muscle) + offsetof(muscle_type, phase) + 8 * sizeof(float) ==
+              offsetof(part_type, old_mid));
+static_assert(offsetof(part_type, old_end) + sizeof(vector_2D_type) - offsetof(part_type, mid) == 8 * sizeof(float));
+
+// The records' fields into the lanes, up to the window's largest body. Lanes
+// past count take part in nothing (no parts) and are never stored.
+// Eight floats (or the bits of eight integers) of a record from byte offset on.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 eight_at(const void* record, size_t offset) {
+    return _mm256_loadu_ps(reinterpret_cast<const float*>(static_cast<const char*>(record) + offset));
+}
+
+// A swimbot of nothing, for the lanes past count to read.
+const swimmer_type no_swimmer = {};
+
+static_assert(offsetof(swimmer_type, num_parts) == 4 && offsetof(swimmer_type, timer) == 36);
+static_assert(offsetof(swimmer_type, orientation) == 64 && offsetof(swimmer_type, spin) == 68);
+static_assert(offsetof(swimmer_type, velocity) == 88);
+
+// The records' fields into the lanes, up to the window's largest body, turned
+// from records to rows eight floats at a time (whole rows are stored, so the
+// step's loads of them are forwarded). Lanes past count read a swimbot of
+// nothing: no parts, so nothing of them is stored.
+[[gnu::target("avx2")]] void copy_in(const int* slots, int count) {
+    const swimmer_type* selves[LANES];
+    for (int l = 0; l < LANES; l++) {
+        selves[l] = l < count ? &swimmer[slots[l]] : &no_swimmer;
+    }
+    __m256 rows[8], columns[8];
+#pragma GCC unroll 8
+    for (int l = 0; l < LANES; l++) {
+        rows[l] = eight_at(selves[l], 0);
+    }
+    transpose(rows, columns);
+    const __m256i age = _mm256_castps_si256(columns[0]);
+    const __m256i n = _mm256_castps_si256(columns[1]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(window.num_parts), n);
+    // The age as unsigned: below 1000 (young) or above 1 (moving).
+    const __m256i young = _mm256_and_si256(_mm256_cmpgt_epi32(age, _mm256_set1_epi32(-1)),
+                                           _mm256_cmpgt_epi32(_mm256_set1_epi32(FULL_SIZE_AGE), age));
+    const __m256i moving = _mm256_or_si256(_mm256_cmpgt_epi32(age, _mm256_set1_epi32(1)),
+                                           _mm256_cmpgt_epi32(_mm256_setzero_si256(), age));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(window.moving), moving);
+    const __m256d growth = _mm256_set1_pd(GROWTH_PER_TICK);
+    const __m256d size_low = _mm256_blendv_pd(
+        _mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(age)), growth),
+        _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(young))));
+    const __m256d size_high = _mm256_blendv_pd(
+        _mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(age, 1)), growth),
+        _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(young, 1))));
+    _mm256_store_pd(window.size, size_low);
+    _mm256_store_pd(window.size + 4, size_high);
+
+#pragma GCC unroll 8
+    for (int l = 0; l < LANES; l++) {
+        rows[l] = eight_at(selves[l], offsetof(swimmer_type, timer));
+    }
+    transpose(rows, columns);
+    _mm256_store_ps(window.timer, columns[0]);
+    _mm256_store_ps(window.energy, columns[3]);
+    _mm256_store_ps(window.sum_lengths, columns[5]);
+    _mm256_store_ps(window.mass, columns[6]);
+    _mm256_store_ps(window.orientation, columns[7]);
+#pragma GCC unroll 8
+    for (int l = 0; l < LANES; l++) {
+        rows[l] = eight_at(selves[l], offsetof(swimmer_type, spin));
+    }
+    transpose(rows, columns);
+    _mm256_store_ps(window.spin, columns[0]);
+    _mm256_store_ps(window.position_x, columns[1]);
+    _mm256_store_ps(window.position_y, columns[2]);
+    _mm256_store_ps(window.velocity_x, columns[5]);
+    _mm256_store_ps(window.velocity_y, columns[6]);
+    // The focus is the record's last but one field: no whole row to read there.
+    _mm256_store_ps(window.focus_x,
+                    _mm256_setr_ps(selves[0]->brain.focus_direction.x, selves[1]->brain.focus_direction.x,
+                                   selves[2]->brain.focus_direction.x, selves[3]->brain.focus_direction.x,
+                                   selves[4]->brain.focus_direction.x, selves[5]->brain.focus_direction.x,
+                                   selves[6]->brain.focus_direction.x, selves[7]->brain.focus_direction.x));
+    _mm256_store_ps(window.focus_y,
+                    _mm256_setr_ps(selves[0]->brain.focus_direction.y, selves[1]->brain.focus_direction.y,
+                                   selves[2]->brain.focus_direction.y, selves[3]->brain.focus_direction.y,
+                                   selves[4]->brain.focus_direction.y, selves[5]->brain.focus_direction.y,
+                                   selves[6]->brain.focus_direction.y, selves[7]->brain.focus_direction.y));
+    window.most_parts = 0;
+    for (int l = 0; l < count; l++) {
+        window.most_parts = window.num_parts[l] > window.most_parts ? window.num_parts[l] : window.most_parts;
+    }
+
+    for (int p = 0; p <= window.most_parts; p++) {
+        // Parts past a swimbot's own hold what the slot's earlier occupants
+        // left; only the root is tamed, so the gathers stay in the window.
+        // The rest is computed and never stored.
+#pragma GCC unroll 8
+        for (int l = 0; l < LANES; l++) {
+            rows[l] = eight_at(&selves[l]->part[p], 0);
+        }
+        transpose(rows, columns);
+        const __m256i root = _mm256_castps_si256(columns[0]);
+        const __m256i here = _mm256_set1_epi32(p);
+        const __m256i tame = _mm256_and_si256(
+            _mm256_andnot_si256(_mm256_cmpgt_epi32(here, n), _mm256_cmpgt_epi32(root, _mm256_set1_epi32(-1))),
+            _mm256_cmpgt_epi32(here, root));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(window.root[p]), _mm256_and_si256(root, tame));
+#pragma GCC unroll 8
+        for (int l = 0; l < LANES; l++) {
+            rows[l] = eight_floats(&selves[l]->part[p], &part_type::moment_factor);
+        }
+        transpose(rows, columns);
+        _mm256_store_ps(window.moment_factor[p], columns[0]);
+        _mm256_store_ps(window.resting_angle[p], columns[1]);
+        _mm256_store_ps(window.length[p], columns[3]);
+        _mm256_store_ps(window.part_mass[p], columns[5]);
+        _mm256_store_ps(window.frequency[p], columns[6]);
+        _mm256_store_ps(window.amp[p], columns[7]);
+#pragma GCC unroll 8
+        for (int l = 0; l < LANES; l++) {
+            rows[l] = _mm256_loadu_ps(&selves[l]->part[p].muscle.phase);
+        }
+        transpose(rows, columns);
+        _mm256_store_ps(window.phase[p], columns[0]);
+        _mm256_store_ps(window.turn_amp[p], columns[1]);
+        _mm256_store_ps(window.turn_phase[p], columns[2]);
+        _mm256_store_ps(window.bend_angle[p], columns[3]);
+        _mm256_store_ps(window.mid_x[p], columns[4]);
+        _mm256_store_ps(window.mid_y[p], columns[5]);
+        _mm256_store_ps(window.end_x[p], columns[6]);
+        _mm256_store_ps(window.end_y[p], columns[7]);
+    }
+}
+
+[[gnu::target("avx2")]] void copy_out(const int* slots, int count, float* give_back) {
+    for (int l = 0; l < count; l++) {
+        swimmer_type& self = swimmer[slots[l]];
+        // The anchor: no old middle and no muscle of its own.
+        part_type& anchor = self.part[0];
+        anchor.orientation = window.part_orientation[0][l];
+        anchor.old_end = {window.old_end_x[0][l], window.old_end_y[0][l]};
+        anchor.end = {window.end_x[0][l], window.end_y[0][l]};
+        anchor.mid = {window.mid_x[0][l], window.mid_y[0][l]};
+        self.heading = {window.heading_x[l], window.heading_y[l]};
+        self.center_of_mass = {window.center_x[l], window.center_y[l]};
+        self.energy = window.energy[l];
+        self.velocity = {window.velocity_x[l], window.velocity_y[l]};
+        self.spin = window.spin[l];
+        give_back[l] = window.energy_spent[l];
+    }
+    for (int p = 1; p <= window.most_parts; p++) {
+        const __m256 rows[8] = {_mm256_load_ps(window.mid_x[p]),     _mm256_load_ps(window.mid_y[p]),
+                                _mm256_load_ps(window.end_x[p]),     _mm256_load_ps(window.end_y[p]),
+                                _mm256_load_ps(window.old_mid_x[p]), _mm256_load_ps(window.old_mid_y[p]),
+                                _mm256_load_ps(window.old_end_x[p]), _mm256_load_ps(window.old_end_y[p])};
+        __m256 columns[8];
+        transpose(rows, columns);
+        for (int l = 0; l < count; l++) {
+            if (p > window.num_parts[l]) {
+                continue;
+            }
+            part_type& part = swimmer[slots[l]].part[p];
+            part.orientation = window.part_orientation[p][l];
+            part.muscle.bend_angle = window.bend_angle[p][l];
+            _mm256_storeu_ps(&part.mid.x, columns[l]);
+        }
+    }
+}
+
+// The body step on the window, as build_body<true> and apply_water_sums do it.
+[[gnu::target("avx2")]] void step_lanes() {
+    lanes_type& w = window;
+    const f8 swimbots = has_part(1);
+
+    // The root part's frame: the body's, turned back by last tick's bends.
+    store(w.old_end_x[0], load(w.end_x[0]));
+    store(w.old_end_y[0], load(w.end_y[0]));
+    store(w.end_x[0], load(w.position_x));
+    store(w.end_y[0], load(w.position_y));
+    f8 adjustment = splat(0.0f);
+    for (int p = 2; p <= w.most_parts; p++) {
+        adjustment = choose(has_part(p), adjustment + load(w.bend_angle[p]) * load(w.moment_factor[p]), adjustment);
+    }
+    store(w.part_orientation[0], load(w.orientation) - adjustment);
+
+    f8 heading_x, heading_y;
+    sine_cosine_of_degrees(choose(swimbots, load(w.orientation), splat(0.0f)), swimbots, &heading_x, &heading_y);
+    store(w.heading_x, heading_x);
+    store(w.heading_y, heading_y);
+    const d8 turn = widen(negate(heading_y)) * widen(load(w.focus_x)) + widen(heading_x) * widen(load(w.focus_y));
+    const d8 size = {_mm256_load_pd(w.size), _mm256_load_pd(w.size + 4)};
+    const f8 moving = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(w.moving)));
+    const f8 timer = load(w.timer);
+
+    store(w.bend_angle[1], splat(0.0f));
+    for (int p = 2; p <= w.most_parts; p++) {
+        const f8 active = has_part(p);
+        const f8 phase_shift = narrow(turn * widen(load(w.turn_phase[p])));
+        const f8 argument = choose(active, timer * load(w.frequency[p]) + load(w.phase[p]) + phase_shift, splat(0.0f));
+        const f8 sine = sine_of(argument, active);
+        store(w.bend_angle[p], narrow((widen(load(w.amp[p])) + turn * widen(load(w.turn_amp[p]))) * widen(sine)));
+    }
+    for (int p = 1; p <= w.most_parts; p++) {
+        store(w.part_orientation[p],
+              at_root(w.part_orientation, p) + load(w.resting_angle[p]) + load(w.bend_angle[p]));
+    }
+
+    // The parts placed from their roots, and the centre of mass summed.
+    f8 mass_x = splat(0.0f), mass_y = splat(0.0f);
+    for (int p = 1; p <= w.most_parts; p++) {
+        const f8 active = has_part(p);
+        f8 direction_x, direction_y;
+        sine_cosine_of_degrees(choose(active, load(w.part_orientation[p]), splat(0.0f)), active, &direction_x,
+                               &direction_y);
+        const f8 root_x = at_root(w.end_x, p);
+        const f8 root_y = at_root(w.end_y, p);
+        const f8 reach = narrow(widen(load(w.length[p])) * size);
+        store(w.old_end_x[p], load(w.end_x[p]));
+        store(w.old_end_y[p], load(w.end_y[p]));
+        const f8 end_x = root_x + direction_x * reach;
+        const f8 end_y = root_y + direction_y * reach;
+        store(w.end_x[p], end_x);
+        store(w.end_y[p], end_y);
+        const f8 mid_x = (root_x + end_x) * splat(0.5f);
+        const f8 mid_y = (root_y + end_y) * splat(0.5f);
+        store(w.old_mid_x[p], choose(moving, load(w.mid_x[p]), mid_x));
+        store(w.old_mid_y[p], choose(moving, load(w.mid_y[p]), mid_y));
+        store(w.mid_x[p], mid_x);
+        store(w.mid_y[p], mid_y);
+        const f8 m = load(w.part_mass[p]);
+        mass_x = choose(active, mass_x + mid_x * m, mass_x);
+        mass_y = choose(active, mass_y + mid_y * m, mass_y);
+    }
+    const f8 per_mass = narrow(dsplat(1.0) / widen(load(w.mass)));
+    const f8 position_x = load(w.position_x);
+    const f8 position_y = load(w.position_y);
+    const f8 offset_x = position_x - mass_x * per_mass;
+    const f8 offset_y = position_y - mass_y * per_mass;
+
+    // Shifted onto the centre of mass, summed again, and the water's push.
+    store(w.end_x[0], load(w.end_x[0]) + offset_x);
+    store(w.end_y[0], load(w.end_y[0]) + offset_y);
+    store(w.mid_x[0], load(w.mid_x[0]) + offset_x);
+    store(w.mid_y[0], load(w.mid_y[0]) + offset_y);
+    mass_x = splat(0.0f);
+    mass_y = splat(0.0f);
+    f8 force_x = splat(0.0f), force_y = splat(0.0f), torque = splat(0.0f), spent = splat(0.0f);
+    f8 energy = load(w.energy);
+    const f8 sum_lengths = load(w.sum_lengths);
+    for (int p = 1; p <= w.most_parts; p++) {
+        const f8 active = has_part(p);
+        const f8 end_x = load(w.end_x[p]) + offset_x;
+        const f8 end_y = load(w.end_y[p]) + offset_y;
+        const f8 mid_x = load(w.mid_x[p]) + offset_x;
+        const f8 mid_y = load(w.mid_y[p]) + offset_y;
+        store(w.end_x[p], end_x);
+        store(w.end_y[p], end_y);
+        store(w.mid_x[p], mid_x);
+        store(w.mid_y[p], mid_y);
+        const f8 m = load(w.part_mass[p]);
+        mass_x = choose(active, mass_x + mid_x * m, mass_x);
+        mass_y = choose(active, mass_y + mid_y * m, mass_y);
+
+        const f8 length = load(w.length[p]);
+        const f8 fraction = length / sum_lengths;
+        const f8 velocity_x = mid_x - load(w.old_mid_x[p]);
+        const f8 velocity_y = mid_y - load(w.old_mid_y[p]);
+        const f8 perpendicular_x = negate(end_y - at_root(w.end_y, p)) / length;
+        const f8 perpendicular_y = (end_x - at_root(w.end_x, p)) / length;
+        const f8 stroke =
+            narrow((widen(velocity_x) * widen(perpendicular_x) + widen(velocity_y) * widen(perpendicular_y)) *
+                   widen(fraction));
+        const f8 lost = narrow(widen(absolute(stroke)) * dsplat(STROKE_ENERGY_COST));
+        energy = choose(active, energy - lost, energy);
+        spent = choose(active, spent + lost, spent);
+        force_x = choose(active, force_x + perpendicular_x * stroke, force_x);
+        force_y = choose(active, force_y + perpendicular_y * stroke, force_y);
+
+        // The part's direction from the centre, normalized as Wexo_normalize_2D does.
+        const f8 from_x = mid_x - position_x;
+        const f8 from_y = mid_y - position_y;
+        const d8 wide_x = widen(from_x), wide_y = widen(from_y);
+        const f8 magnitude = narrow(square_root(widen(narrow(wide_x * wide_x + wide_y * wide_y))));
+        const f8 nonzero = _mm256_cmp_ps(magnitude, splat(0.0f), _CMP_GT_OQ);
+        const f8 k = narrow(dsplat(1.0) / widen(magnitude));
+        const f8 unit_x = choose(nonzero, from_x * k, splat(0.0f));
+        const f8 unit_y = choose(nonzero, from_y * k, splat(0.0f));
+        const d8 part_torque =
+            (widen(unit_x) * widen(negate(velocity_y)) + widen(unit_y) * widen(velocity_x)) * widen(fraction) *
+            dsplat(TORQUE_FACTOR);
+        torque = choose(active, narrow(widen(torque) + part_torque), torque);
+    }
+    store(w.center_x, mass_x * per_mass);
+    store(w.center_y, mass_y * per_mass);
+
+    // apply_water_sums: what a swimbot that spent more than it had gives back is nothing.
+    const f8 alive = _mm256_cmp_ps(energy, splat(0.0f), _CMP_GT_OQ);
+    store(w.energy, choose(alive, energy, splat(0.0f)));
+    store(w.energy_spent, choose(alive, spent, splat(0.0f)));
+    store(w.velocity_x, load(w.velocity_x) - force_x);
+    store(w.velocity_y, load(w.velocity_y) - force_y);
+    store(w.spin, narrow(widen(load(w.spin) - torque) * dsplat(SPIN_DECAY)));
+}
+
+}  // namespace
+
+bool body_lanes_available() {
+    // Asked by static initialization too, which may come before the runtime's own setup.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+void compute_bodies_in_lanes(const int* slots, int count, float* give_back) {
+    // The window's places in order of their swimbots' part counts.
+    int order[BODY_WINDOW];
+    for (int i = 0; i < count; i++) {
+        int j = i;
+        for (; j > 0 && swimmer[slots[order[j - 1]]].num_parts > swimmer[slots[i]].num_parts; j--) {
+            order[j] = order[j - 1];
+        }
+        order[j] = i;
+    }
+    for (int first = 0; first < count; first += LANES) {
+        const int lanes = count - first < LANES ? count - first : LANES;
+        int row[LANES];
+        float row_give_back[LANES];
+        for (int l = 0; l < lanes; l++) {
+            row[l] = slots[order[first + l]];
+        }
+        copy_in(row, lanes);
+        step_lanes();
+        copy_out(row, lanes, row_give_back);
+        for (int l = 0; l < lanes; l++) {
+            give_back[order[first + l]] = row_give_back[l];
+        }
+    }
+}
+
+#else
+
+bool body_lanes_available() { return false; }
+
+void compute_bodies_in_lanes(const int*, int, float*) {}
+
+#endif
