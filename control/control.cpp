@@ -60,6 +60,8 @@ bool use_recovery_file = true;
 // The recovery file was there but refused; it is moved aside at exit.
 bool recovery_file_refused = false;
 bool keeps_the_folders_pond = false;
+// Why the last recovery save failed.
+char recovery_failure[160];
 
 uint32_t local_wall_clock_milliseconds()
 {
@@ -314,12 +316,14 @@ bool save_recovery_pond()
     if (recovery_file_refused) {
         char kept_as[LOADING_SUBJECT_NAME_SIZE];
         if (!set_aside_refused_recovery_file(kept_as, sizeof kept_as)) {
+            std::snprintf(recovery_failure, sizeof recovery_failure, "the old one could not be set aside");
             return false;
         }
         // Moved aside once: a later save must not move our own file over it.
         recovery_file_refused = false;
     }
     if (!save_pond_with_companion(Time, RECOVERY_POOL_FILE_NAME)) {
+        std::snprintf(recovery_failure, sizeof recovery_failure, "%s", pool_file_save_failure());
         std::fprintf(stderr, "tidemarl: could not save the pond to '%s': %s\n", RECOVERY_POOL_FILE_NAME,
                      pool_file_save_failure());
         // Said on screen too, for a host that saves while it runs.
@@ -327,6 +331,25 @@ bool save_recovery_pond()
         return false;
     }
     return true;
+}
+
+bool save_recovery_pond_at_quit()
+{
+    if (save_recovery_pond()) {
+        return true;
+    }
+    set_interface_save_failure(RECOVERY_POOL_FILE_NAME, recovery_failure);
+    show_on_the_file_screen(FileLoadingStatusQuitSaveFailed);
+    return false;
+}
+
+void terminate_without_saving()
+{
+    lineage_close();
+    release_folder_lock();
+    keeps_the_folders_pond = false;
+    Wexo_close_file();
+    gexit();
 }
 
 void start_fresh_pond_keeping_the_old(SwimmerInitialization kind)
@@ -394,9 +417,5 @@ FileLoadingStatus restore_newest_previous_pond()
 void terminate()
 {
     save_recovery_pond();
-    lineage_close();
-    release_folder_lock();
-    keeps_the_folders_pond = false;
-    Wexo_close_file();
-    gexit();
+    terminate_without_saving();
 }

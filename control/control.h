@@ -40,6 +40,13 @@ void terminate();
 // Calling it again saves again. False when the pond should have been saved
 // and was not (the file screen says so).
 bool save_recovery_pond();
+// The save of a host that asks before it ends: on failure the file screen
+// says what failed and where the pond can still be saved, and the host keeps
+// its window; false then.
+bool save_recovery_pond_at_quit();
+// terminate without its save, for a host that has saved, or whose user
+// leaves after the save failed.
+void terminate_without_saving();
 
 // Input entry points. Positions are window pixels, origin top left, y down.
 void move_mouse(int x, int y);

@@ -103,6 +103,23 @@ void show_refused_recovery_message(FileLoadingStatus status, const loading_subje
             kept);
 }
 
+// The save at quit failed: what and why beside the OK button, and under the
+// frame what the user can still do.
+void show_quit_save_failure(const loading_subject_type& subject, float W)
+{
+    char file_line[LOADING_SUBJECT_NAME_SIZE + 2];
+    std::snprintf(file_line, sizeof file_line, "%s:", subject.file_name);
+    char reason[LOADING_SUBJECT_NAME_SIZE + 2];
+    std::snprintf(reason, sizeof reason, "%s.", subject.failure);
+    const char* const beside_ok[3] = {"Your pond was not saved to", file_line, reason};
+    color(PANEL_TEXT_COLOR);
+    char_size(0.015);
+    text_lines_at(Wexo_button_right(BUTTON_FILE_OK) + 0.05f * W, Wexo_button_bottom(BUTTON_FILE_OK) + 0.04f * W,
+                  0.04f * W, beside_ok, 3);
+    text_at(Wexo_button_right(BUTTON_FILE_CANCEL) + 0.02f * W, Wexo_button_bottom(BUTTON_FILE_CANCEL) + 0.005f * W,
+            "Save it to a pool file, or quit to lose it.");
+}
+
 void show_loading_message(FileLoadingStatus status, float W)
 {
     const float ok_right = Wexo_button_right(BUTTON_FILE_OK);
@@ -112,6 +129,10 @@ void show_loading_message(FileLoadingStatus status, float W)
                          status == FileLoadingStatusCantRead;
     if (refused && subject.recovery_at_start_up) {
         show_refused_recovery_message(status, subject, W);
+        return;
+    }
+    if (status == FileLoadingStatusQuitSaveFailed) {
+        show_quit_save_failure(subject, W);
         return;
     }
     const char* single_line = nullptr;

@@ -748,6 +748,12 @@ void set_interface_loading_subject(const char* file_name, int32_t version, bool 
     std::snprintf(loading_subject_.kept_as, sizeof loading_subject_.kept_as, "%s", kept_as ? kept_as : "");
 }
 
+void set_interface_save_failure(const char* file_name, const char* failure)
+{
+    set_interface_loading_subject(file_name, 0, false, nullptr);
+    std::snprintf(loading_subject_.failure, sizeof loading_subject_.failure, "%s", failure ? failure : "");
+}
+
 const loading_subject_type* interface_loading_subject() { return &loading_subject_; }
 
 void set_interface_message_subject(const char* what) { message_subject_ = what ? what : ""; }

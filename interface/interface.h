@@ -172,6 +172,8 @@ struct loading_subject_type {
     bool earlier_version;  // a version an older program wrote
     bool recovery_at_start_up;
     char kept_as[LOADING_SUBJECT_NAME_SIZE];
+    // Why a save failed, in a few words, for the quit's failed save.
+    char failure[LOADING_SUBJECT_NAME_SIZE];
 };
 
 // Start-up and layout.
@@ -221,6 +223,8 @@ bool interface_button_hidden(uint16_t button);
 // Set with the status of a refused file; kept_as is null but at start-up.
 void set_interface_loading_subject(const char* file_name, int32_t version, bool earlier_version,
                                    const char* kept_as);
+// Set with the status of a save that failed: the file and why.
+void set_interface_save_failure(const char* file_name, const char* failure);
 const loading_subject_type* interface_loading_subject();
 // What the message screen could not find now ("love triangle").
 void set_interface_message_subject(const char* what);

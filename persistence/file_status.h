@@ -19,4 +19,6 @@ enum FileLoadingStatus : int8_t {
     FileLoadingStatusFolderInUse = 6,
     // Start-up: nothing can be written in this folder.
     FileLoadingStatusFolderReadOnly = 7,
+    // Quitting: the recovery file could not be written; the window stays.
+    FileLoadingStatusQuitSaveFailed = 8,
 };

@@ -1,8 +1,10 @@
 #include "platform/sdl_host.h"
 
 #include <cassert>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "control/control.h"
 #include "control/keys.h"
@@ -207,11 +209,45 @@ bool handles_button(uint8_t sdl_button) {
     return sdl_button == SDL_BUTTON_LEFT || sdl_button == SDL_BUTTON_RIGHT;
 }
 
+// A closed terminal or a quit key ends the program as SIGTERM does (which
+// SDL turns into SDL_QUIT, as SIGINT).
+volatile std::sig_atomic_t quit_signal = 0;
+void on_quit_signal(int) { quit_signal = 1; }
+
+void catch_quit_signals() {
+    struct sigaction action = {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+}
+
+void release_quit_signals() {
+    for (int signal_number : {SIGHUP, SIGQUIT}) std::signal(signal_number, SIG_DFL);
+}
+
+// How the pump ended: saved, or left although the save failed.
+bool saved_at_quit = false;
+bool save_failed_at_quit = false;
+
+// A request to quit saves the pond first; false when the pump should stop.
+// If the save fails, the window stays and says so; a second request tries
+// once more and leaves either way.
+bool ask_to_quit() {
+    if (save_failed_at_quit) {
+        saved_at_quit = save_recovery_pond();
+        save_failed_at_quit = !saved_at_quit;
+        return false;
+    }
+    saved_at_quit = save_recovery_pond_at_quit();
+    save_failed_at_quit = !saved_at_quit;
+    return save_failed_at_quit;
+}
+
 // Returns false when the pump should stop.
 bool handle_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            return false;
+            return ask_to_quit();
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 // The size the event carries, so the sizes reach the driver in
@@ -230,7 +266,7 @@ bool handle_event(const SDL_Event& event) {
                     repaint();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    return false;
+                    return ask_to_quit();
                 case SDL_WINDOWEVENT_LEAVE:
                     pointer_left_window();
                     break;
@@ -309,6 +345,7 @@ host_options_type default_host_options() {
     options.turn_hook = nullptr;
     options.user = nullptr;
     options.max_ticks = 0;
+    options.recovery_save_milliseconds = RECOVERY_SAVE_MILLISECONDS;
     return options;
 }
 
@@ -358,10 +395,25 @@ int run_host_with(const host_options_type* options) {
     resized_to_current_size();
     repaint();
 
+    catch_quit_signals();
+    quit_signal = 0;
+    saved_at_quit = false;
+    save_failed_at_quit = false;
     uint32_t ticks = 0;
+    uint32_t last_save = SDL_GetTicks();
     bool running = true;
     while (running) {
         if (options->turn_hook != nullptr) options->turn_hook(options->user);
+        if (quit_signal != 0) {
+            quit_signal = 0;
+            running = ask_to_quit();
+            continue;
+        }
+        // Between ticks, so the save draws nothing from the pond's course.
+        if (SDL_GetTicks() - last_save >= options->recovery_save_milliseconds) {
+            save_recovery_pond();
+            last_save = SDL_GetTicks();
+        }
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
             running = handle_event(event);
@@ -376,7 +428,10 @@ int run_host_with(const host_options_type* options) {
         if (options->max_ticks != 0 && ticks >= options->max_ticks) running = false;
     }
 
-    terminate();
+    release_quit_signals();
+    // The pump's own end (max_ticks) is a quit nobody can be asked about.
+    const bool left_unsaved = save_failed_at_quit || (!saved_at_quit && !save_recovery_pond());
+    terminate_without_saving();
     set_window_commands(nullptr);
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = nullptr;
@@ -389,5 +444,6 @@ int run_host_with(const host_options_type* options) {
     SDL_DestroyWindow(sdl_window);
     sdl_window = nullptr;
     SDL_Quit();
-    return 0;
+    if (left_unsaved) std::fprintf(stderr, "tidemarl: the pond was not saved\n");
+    return left_unsaved ? 1 : 0;
 }

@@ -26,13 +26,20 @@ struct host_options_type {
     // one frame each), as if the window were closed;
     // 0 runs until it is.
     uint32_t max_ticks;
+    // How often the recovery file is saved while the program runs.
+    uint32_t recovery_save_milliseconds;
 };
+
+// So that a crash or a power cut costs minutes of a pond, not hours.
+constexpr uint32_t RECOVERY_SAVE_MILLISECONDS = 5 * 60 * 1000;
 
 // The driver's defaults, no hook, no limit.
 host_options_type default_host_options();
 
-// Creates the window, runs the pump until the window is closed (or SIGINT or
-// SIGTERM arrives), shuts the driver down and returns the exit code.
+// Creates the window, runs the pump until the window is closed (or SIGINT,
+// SIGTERM, SIGHUP or SIGQUIT arrives), saving the recovery file every few
+// minutes, shuts the driver down and returns the exit code: 1 when the user
+// left although the pond could not be saved.
 int run_host();
 int run_host_with(const host_options_type* options);
 

@@ -570,6 +570,34 @@ TEST_F(ControlTest, StartRemovesStaleTemporariesAndRecoversAWholeOne)
     EXPECT_TRUE(fs::exists(".tdm-aB3dE6"));
 }
 
+// A save while the pond runs (the host's every few minutes) draws nothing
+// from its course: the pond goes on as one that was never saved. Each run
+// is a child of the same moment, so they start alike.
+TEST_F(ControlTest, SavingWhileRunningLeavesThePondsCourseAlone)
+{
+    for (int saving = 0; saving < 2; saving++) {
+        const pid_t child = fork();
+        if (child == 0) {
+            fs::create_directory(std::to_string(saving));
+            fs::current_path(std::to_string(saving));
+            start(true);
+            for (int i = 0; i < 4; i++) {
+                ticks(25);
+                if (saving == 1 && !save_recovery_pond()) {
+                    _exit(1);
+                }
+            }
+            _exit(save_pond_to_file("end.tdm") ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << saving;
+    }
+    EXPECT_TRUE(fs::exists("1/" + std::string(RECOVERY_POOL_FILE_NAME)));
+    EXPECT_FALSE(fs::exists("0/" + std::string(RECOVERY_POOL_FILE_NAME)));
+    EXPECT_EQ(file_bytes("0/end.tdm"), file_bytes("1/end.tdm"));
+}
+
 TEST_F(ControlTest, ToolOptionsLeaveTheRecoveryFileAlone)
 {
     const std::vector<char> bytes = header_only_file(2);

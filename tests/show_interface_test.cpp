@@ -186,6 +186,7 @@ TEST_F(ShowInterface, EveryLoadingStatusShowsItsOwnMessageBesideOK)
         bool earlier;
         const char* kept_as;  // the recovery file refused at start-up
         bool message;
+        const char* failure = nullptr;  // why the save at quit failed
     };
     const case_type cases[] = {
         {FileLoadingStatusNull, "pool_2.tdm", 3, false, nullptr, false},
@@ -205,11 +206,18 @@ TEST_F(ShowInterface, EveryLoadingStatusShowsItsOwnMessageBesideOK)
         {FileLoadingStatusCantRead, "recent_pool_version_3.tdm", 3, false, "recent_pool_version_3.tdm.bad", true},
         {FileLoadingStatusFolderInUse, "", 0, false, nullptr, true},
         {FileLoadingStatusFolderReadOnly, "", 0, false, nullptr, true},
+        // What failed at quit, and under the frame where the pond can still go.
+        {FileLoadingStatusQuitSaveFailed, "recent_pool_version_3.tdm", 0, false, nullptr, true,
+         "No space left on device"},
     };
     std::set<pixel_set> messages;
     for (const case_type& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.status)) + " " + c.file);
-        set_interface_loading_subject(c.file, c.version, c.earlier, c.kept_as);
+        if (c.failure != nullptr) {
+            set_interface_save_failure(c.file, c.failure);
+        } else {
+            set_interface_loading_subject(c.file, c.version, c.earlier, c.kept_as);
+        }
         set_interface_file_loading_status(c.status);
         draw_frame();
         const pixel_set text = pixels_of(PANEL_TEXT_COLOR, x0, y0 - 0.06f, 0.89f, y0 + 0.06f);
@@ -217,10 +225,10 @@ TEST_F(ShowInterface, EveryLoadingStatusShowsItsOwnMessageBesideOK)
         // Where the refused recovery file is kept is said under the frame.
         const pixel_set kept = pixels_of(PANEL_TEXT_COLOR, Wexo_button_right(BUTTON_FILE_CANCEL), 0.11f, 0.89f,
                                          Wexo_button_top(BUTTON_FILE_CANCEL));
-        EXPECT_EQ(!kept.empty(), c.kept_as != nullptr);
+        EXPECT_EQ(!kept.empty(), c.kept_as != nullptr || c.failure != nullptr);
         if (c.message) messages.insert(text);
     }
-    EXPECT_EQ(messages.size(), 12u);  // each its own text
+    EXPECT_EQ(messages.size(), 13u);  // each its own text
 }
 
 TEST_F(ShowInterface, TheFileScreenShowsOnlyItsFramesWhileGrowing)

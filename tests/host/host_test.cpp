@@ -1,6 +1,7 @@
 // The window host on SDL's dummy video driver: the key table, and the real
 // event pump fed with pushed events, checked through the driver's state.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <SDL.h>
 
@@ -152,8 +153,9 @@ protected:
 
     // Runs the host until the script pushes a quit (or a generous tick limit
     // stops a script that never does).
-    int run(pump_script_type* script) {
+    int run(pump_script_type* script, uint32_t recovery_save_milliseconds = RECOVERY_SAVE_MILLISECONDS) {
         host_options_type options = default_host_options();
+        options.recovery_save_milliseconds = recovery_save_milliseconds;
         options.control.seed_clock = 4321;
         options.control.use_recovery_file = true;
         options.control.pace_frames = false;
@@ -370,10 +372,10 @@ TEST_F(HostPump, QuitShutsDownAtOnceAndSavesThePond) {
     EXPECT_EQ(host_sdl_window(), nullptr);
 }
 
-// An interrupt from the terminal or a polite kill ends the program the same
-// way as closing the window.
+// An interrupt from the terminal, a polite kill, a closed terminal or the
+// quit key end the program the same way as closing the window.
 TEST_F(HostPump, InterruptAndTerminateSignalsShutDownAndSaveThePond) {
-    for (int signal_number : {SIGINT, SIGTERM}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         std::filesystem::remove(RECOVERY_FILE);
         pump_script_type script;
         script.steps.push_back([signal_number] { std::raise(signal_number); });
@@ -381,6 +383,56 @@ TEST_F(HostPump, InterruptAndTerminateSignalsShutDownAndSaveThePond) {
         EXPECT_EQ(script.next, script.steps.size());
         EXPECT_LT(control_time(), 10u) << signal_number;
         EXPECT_TRUE(std::filesystem::exists(RECOVERY_FILE)) << signal_number;
+    }
+}
+
+// A save at quit that fails keeps the window, which says what failed; a
+// second quit leaves anyway with a failing status, or saves once the fault
+// is mended.
+TEST_F(HostPump, AFailedSaveAtQuitKeepsTheWindowAndSaysSo) {
+    for (bool mended : {false, true}) {
+        SCOPED_TRACE(mended ? "mended" : "left anyway");
+        std::filesystem::remove(RECOVERY_FILE);
+        pump_script_type first;
+        first.steps.push_back([] { push_quit(); });
+        ASSERT_EQ(run(&first), 0);
+        ASSERT_EQ(chmod(RECOVERY_FILE, 0444), 0);
+        const auto before = std::filesystem::last_write_time(RECOVERY_FILE);
+
+        pump_script_type script;
+        script.steps.push_back([] { std::raise(SIGHUP); });
+        script.steps.push_back([mended] {
+            ASSERT_NE(host_sdl_window(), nullptr);
+            const interface_type* ui = get_interface();
+            EXPECT_TRUE(ui->file_screen.on_off_switch);
+            EXPECT_EQ(ui->file_screen.loading_status, FileLoadingStatusQuitSaveFailed);
+            EXPECT_STREQ(interface_loading_subject()->file_name, RECOVERY_FILE);
+            EXPECT_STREQ(interface_loading_subject()->failure, "it is write-protected");
+            if (mended) chmod(RECOVERY_FILE, 0644);
+            push_quit();
+        });
+        EXPECT_EQ(run(&script), mended ? 0 : 1);
+        EXPECT_EQ(script.next, script.steps.size());
+        EXPECT_EQ(std::filesystem::last_write_time(RECOVERY_FILE) != before, mended);
+        chmod(RECOVERY_FILE, 0644);
+    }
+}
+
+// The recovery file is saved every few minutes while the program runs (that
+// the save leaves the pond's course alone is the driver's test).
+TEST_F(HostPump, TheRecoveryFileIsSavedWhileRunning) {
+    for (uint32_t every : {1u, RECOVERY_SAVE_MILLISECONDS}) {
+        std::filesystem::remove(RECOVERY_FILE);
+        pump_script_type script;
+        bool saved_while_running = false;
+        for (int i = 0; i < 10; i++) script.steps.push_back([] { SDL_Delay(1); });
+        script.steps.push_back([&saved_while_running] {
+            saved_while_running = std::filesystem::exists(RECOVERY_FILE);
+            push_quit();
+        });
+        ASSERT_EQ(run(&script, every), 0);
+        EXPECT_EQ(saved_while_running, every == 1u) << every;
+        EXPECT_TRUE(std::filesystem::exists(RECOVERY_FILE));
     }
 }
 
