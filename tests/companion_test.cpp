@@ -17,6 +17,7 @@
 #include "control/control.h"
 #include "control/control_internal.h"
 #include "persistence/save_load.h"
+#include "support/seeded_pond.h"
 
 namespace {
 
@@ -81,15 +82,6 @@ bool restore_test(const uint8_t* data, size_t size) {
 }
 void reset_test() { resets++; }
 
-window_type window{600, 500, nullptr, nullptr};
-
-void start_pond(uint32_t seed_clock) {
-    control_options_type options = default_control_options();
-    options.seed_clock = seed_clock;
-    options.use_recovery_file = false;
-    options.pace_frames = false;
-    initialize_with_options(&window, &options);
-}
 
 bytes read_file(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -113,20 +105,17 @@ protected:
         companion_register_record("test", capture_test, restore_test, reset_test);
         capture_anything = true;
         restores = resets = 0;
-        start_pond(3110);
+        start_seeded_pond(3110);
     }
     void TearDown() override {
         terminate();
         fs::remove_all(folder);
     }
     std::string file(const char* name) const { return (folder / name).string(); }
-    void run(int ticks) {
-        for (int i = 0; i < ticks; i++) compute();
-    }
 };
 
 TEST_F(Companion, MatchingPairRestoresTheRecord) {
-    run(30);
+    run_ticks(30);
     next_tag = 7;
     const std::string pool = file("pool.tdm");
     ASSERT_TRUE(save_pond_with_companion(control_time(), pool.c_str()));
@@ -135,7 +124,7 @@ TEST_F(Companion, MatchingPairRestoresTheRecord) {
     ASSERT_TRUE(fs::exists(pool + ".sqlite"));
     const test_record_type at_save = kept;
 
-    run(20);
+    run_ticks(20);
     ASSERT_EQ(load_pond_with_companion(&control_state::Time, pool.c_str()), FileLoadingStatusOK);
     EXPECT_EQ(companion_last_use(), CompanionUsed);
     EXPECT_STREQ(companion_load_note(), "");
@@ -160,7 +149,7 @@ TEST_F(Companion, NothingToKeepWritesNoCompanionAndRemovesAStaleOne) {
     companion_register_record(
         "checkpoint", [](uint8_t*, size_t) -> size_t { return 0; }, [](const uint8_t*, size_t) { return true; },
         [] {});
-    run(5);
+    run_ticks(5);
     ASSERT_TRUE(save_pond_with_companion(control_time(), pool.c_str()));
     EXPECT_FALSE(fs::exists(pool + ".sqlite"));
     EXPECT_EQ(read_file(pool), image());
@@ -193,16 +182,16 @@ TEST_F(Companion, UnmatchedCompanionsAreIgnoredWithANote) {
     };
     for (const case_type& c : cases) {
         SCOPED_TRACE(c.name);
-        start_pond(3110);
-        run(10);
+        start_seeded_pond(3110);
+        run_ticks(10);
         ASSERT_TRUE(save_pond_with_companion(control_time(), pool.c_str()));
-        run(10);
+        run_ticks(10);
         ASSERT_TRUE(save_pond_with_companion(control_time(), other.c_str()));
         c.spoil(pool, companion, other);
         // What a load without any companion makes of the file.
         ASSERT_EQ(load_pool_file_with_status(&control_state::Time, pool.c_str()), FileLoadingStatusOK);
         const bytes plain = image();
-        run(3);
+        run_ticks(3);
         restores = resets = 0;
         ASSERT_EQ(load_pond_with_companion(&control_state::Time, pool.c_str()), FileLoadingStatusOK);
         EXPECT_EQ(image(), plain);

@@ -16,6 +16,7 @@
 #include "control/control_internal.h"
 #include "lineage/lineage.h"
 #include "persistence/save_load.h"
+#include "support/seeded_pond.h"
 #include "support/pond_fixture.h"
 #include "swimbots/swimmers.h"
 
@@ -23,19 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-window_type window{600, 500, nullptr, nullptr};
 
-void start_pond(uint32_t seed_clock) {
-    control_options_type options = default_control_options();
-    options.seed_clock = seed_clock;
-    options.use_recovery_file = false;
-    options.pace_frames = false;
-    initialize_with_options(&window, &options);
-}
-
-void run(int ticks) {
-    for (int i = 0; i < ticks; i++) compute();
-}
 
 // One number from the database at path.
 long long query(const std::string& path, const std::string& sql) {
@@ -105,14 +94,16 @@ void expect_database_matches_pond(const std::string& db) {
 }
 
 TEST_F(Lineage, IdsAreNeverReusedOverALongRun) {
-    start_pond(2710);
+    start_seeded_pond(2710);
     const std::string db = file("run.sqlite");
     ASSERT_TRUE(lineage_open(db.c_str(), false));
     lineage_found_pond("random");
     std::set<uint64_t> gone;
     uint64_t seen[MAX_SWIMMERS] = {};
     int births = 0;
+    uint64_t given_1000_ticks_before_the_end = 0;
     for (int t = 0; t < 40000; t++) {
+        if (t == 39000) given_1000_ticks_before_the_end = lineage_next_id() - 1;
         compute();
         for (int s = 0; s < MAX_SWIMMERS; s++) {
             const lineage_slot_type* l = lineage_of_slot(s);
@@ -126,6 +117,8 @@ TEST_F(Lineage, IdsAreNeverReusedOverALongRun) {
             seen[s] = id;
         }
     }
+    // Written as the run goes, not only when asked: a kill now loses at most the last 1000 ticks.
+    EXPECT_GE(query(db, "SELECT count(*) FROM swimbots"), (long long)given_1000_ticks_before_the_end);
     ASSERT_TRUE(lineage_flush());
     EXPECT_GT(births, 500);
     EXPECT_GT(gone.size(), 300u);
@@ -142,7 +135,7 @@ TEST_F(Lineage, IdsAreNeverReusedOverALongRun) {
 }
 
 TEST_F(Lineage, CraftedMatingsRecordParentsAndGenerations) {
-    start_pond(2710);
+    start_seeded_pond(2710);
     const std::string db = file("mating.sqlite");
     ASSERT_TRUE(lineage_open(db.c_str(), false));
     empty_test_pond(LONG_ATTRACTION);
@@ -194,11 +187,11 @@ TEST_F(Lineage, CraftedMatingsRecordParentsAndGenerations) {
 // Pruning keeps every ancestor of the living through both parents, and drops
 // the dead whose lines ended.
 TEST_F(Lineage, PruningDropsOnlyLinesThatDiedOut) {
-    start_pond(2710);
+    start_seeded_pond(2710);
     const std::string db = file("prune.sqlite");
     ASSERT_TRUE(lineage_open(db.c_str(), true));
     lineage_found_pond("random");
-    run(50000);  // one prune on the way
+    run_ticks(50000);  // one prune on the way
     ASSERT_TRUE(lineage_flush());
     const long long rows = query(db, "SELECT count(*) FROM swimbots");
     EXPECT_LT(rows, (long long)lineage_next_id() - 1) << "something was pruned";
@@ -223,11 +216,11 @@ TEST_F(Lineage, SaveKillAndReloadStayConsistent) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            start_pond(2710);
+            start_seeded_pond(2710);
             lineage_open(working.c_str(), false);
             lineage_found_pond("random");
             for (;;) {
-                run(37);
+                run_ticks(37);
                 save_pond_with_companion(control_time(), pool.c_str());
             }
         }
@@ -238,7 +231,7 @@ TEST_F(Lineage, SaveKillAndReloadStayConsistent) {
         EXPECT_EQ(query_text(working, "PRAGMA integrity_check"), "ok");
         EXPECT_GT(query(working, "SELECT count(*) FROM swimbots"), 0);
 
-        start_pond(2710);
+        start_seeded_pond(2710);
         const std::string mine = file("parent.sqlite");
         ASSERT_TRUE(lineage_open(mine.c_str(), false));
         ASSERT_EQ(load_pond_with_companion(&control_state::Time, pool.c_str()), FileLoadingStatusOK);
@@ -252,7 +245,7 @@ TEST_F(Lineage, SaveKillAndReloadStayConsistent) {
         expect_database_matches_pond(mine);
         // The run goes on from the saved next id.
         const uint64_t next = lineage_next_id();
-        run(2000);
+        run_ticks(2000);
         ASSERT_TRUE(lineage_flush());
         EXPECT_EQ(query(mine, "SELECT count(*) FROM swimbots WHERE id >= " + std::to_string(next)),
                   (long long)(lineage_next_id() - next));
@@ -263,11 +256,11 @@ TEST_F(Lineage, SaveKillAndReloadStayConsistent) {
 }
 
 TEST_F(Lineage, MismatchedCompanionMakesFoundersWithANote) {
-    start_pond(2710);
+    start_seeded_pond(2710);
     const std::string db = file("working.sqlite");
     ASSERT_TRUE(lineage_open(db.c_str(), false));
     lineage_found_pond("random");
-    run(3000);
+    run_ticks(3000);
     const std::string pool = file("pool.tdm");
     ASSERT_TRUE(save_pond_with_companion(control_time(), pool.c_str()));
     // Edited after the save: one byte of the time field.
