@@ -70,10 +70,10 @@ void put_image_chunk(void* user, const uint8_t* bytes, size_t count) {
 bool write_png_file(const char* name, const uint16_t* pixels, int width, int height)
 {
     if (!png_picture_fits(name, pixels, width, height)) return false;
-    std::FILE* file = png_create_file(name);
-    if (file == nullptr) return false;
+    static png_target_type target;
+    if (!png_open_target(name, &target)) return false;
     fill_crc_table();
-    png_writer_type w = {file, true, 0};
+    png_writer_type w = {target.file, true, 0};
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     put(&w, signature, sizeof signature);
 
@@ -96,10 +96,5 @@ bool write_png_file(const char* name, const uint16_t* pixels, int width, int hei
     begin_chunk(&w, 0, "IEND");
     end_chunk(&w);
 
-    if (std::fclose(file) != 0) w.ok = false;
-    if (!w.ok) {
-        std::remove(name);
-        std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", name);
-    }
-    return w.ok;
+    return png_close_target(name, &target, w.ok);
 }

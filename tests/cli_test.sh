@@ -281,6 +281,32 @@ cmp -s v.png w.png && fail "--view and --global-view drew the same picture"
 "$SIM" --seed 2 --ticks 1 --snapshot /nonexistent/dir/x.png --quiet 2>/dev/null
 [ $? -eq 1 ] || fail "an unwritable snapshot did not exit 1"
 
+# Pictures are written as pool files are: a link stays a link, a FIFO is
+# written in place, and a write that fails keeps the old file and leaves no
+# temporary; nothing the tool did not make is ever removed.
+printf old >real.png
+ln -s real.png link.png
+"$SIM" --seed 2 --ticks 5 --snapshot link.png --size 64x48 --quiet || fail "--snapshot through a link failed"
+[ -L link.png ] && [ "$(png_size real.png)" = "64x48" ] || fail "--snapshot did not write through its link"
+mkfifo pipe.png
+cat pipe.png >from_pipe.png &
+reader=$!
+"$SIM" --seed 2 --ticks 5 --snapshot pipe.png --size 64x48 --quiet || fail "--snapshot into a FIFO failed"
+wait $reader
+[ -p pipe.png ] && [ "$(png_size from_pipe.png)" = "64x48" ] || fail "--snapshot into a FIFO: $(ls -l pipe.png)"
+mkdir full
+for output in "--snapshot full/s.png" "--plot full/s.png"; do
+    printf old >full/s.png
+    (trap '' XFSZ; ulimit -f 1; "$SIM" --seed 2 --ticks 5 $output --size 800x600 --quiet 2>/dev/null)
+    status=$?
+    [ $status -eq 1 ] && [ "$(cat full/s.png)" = old ] && [ "$(ls -A full)" = s.png ] ||
+        fail "a failed $output: status $status, left $(ls -A full | tr '\n' ' ')"
+done
+chmod 444 full/s.png
+"$SIM" --seed 2 --ticks 5 --snapshot full/s.png --quiet 2>protected.txt
+[ $? -eq 1 ] && [ "$(cat full/s.png)" = old ] && grep -q "write-protected" protected.txt ||
+    fail "a write-protected picture was replaced: $(cat protected.txt)"
+
 # ---- Starts and the benchmark ----
 for kind in designer humanoid; do
     "$SIM" --seed 4 --start $kind --ticks 300 >k.txt || fail "--start $kind failed"

@@ -18,26 +18,21 @@ bool write_png_file(const char* name, const uint16_t* pixels, int width, int hei
 {
     if (!png_picture_fits(name, pixels, width, height)) return false;
     // Rows are converted one at a time, so no whole-picture copy is needed.
-    std::FILE* file = png_create_file(name);
-    if (file == nullptr) return false;
+    static png_target_type target;
+    if (!png_open_target(name, &target)) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        std::remove(name);
         std::fprintf(stderr, "tidemarl-sim: out of memory writing '%s'\n", name);
-        return false;
+        return png_close_target(name, &target, false);
     }
     // libpng reports errors by long jump; nothing with a destructor lives here.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(name);
-        std::fprintf(stderr, "tidemarl-sim: could not write '%s'\n", name);
-        return false;
+        return png_close_target(name, &target, false);
     }
-    png_init_io(png, file);
+    png_init_io(png, target.file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -47,10 +42,5 @@ bool write_png_file(const char* name, const uint16_t* pixels, int width, int hei
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        std::remove(name);
-        std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s'\n", name);
-        return false;
-    }
-    return true;
+    return png_close_target(name, &target, true);
 }

@@ -1,5 +1,12 @@
 #include "tools/png_rows.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "tools/png_output.h"
 #include "tools/sim_options.h"
@@ -20,11 +27,48 @@ bool png_picture_fits(const char* name, const uint16_t* pixels, int width, int h
     return true;
 }
 
-std::FILE* png_create_file(const char* name)
+bool png_open_target(const char* name, png_target_type* target)
 {
-    std::FILE* file = std::fopen(name, "wb");
-    if (file == nullptr) std::fprintf(stderr, "tidemarl-sim: cannot create '%s'\n", name);
-    return file;
+    target->file = nullptr;
+    target->in_place = false;
+    char resolved[PATH_MAX];
+    struct stat info;
+    if (resolve_save_target(name, resolved, sizeof resolved) && ::stat(resolved, &info) == 0 &&
+        (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) {
+        target->in_place = true;
+        target->file = std::fopen(name, "wb");
+        if (target->file == nullptr)
+            std::fprintf(stderr, "tidemarl-sim: cannot create '%s': %s\n", name, std::strerror(errno));
+        return target->file != nullptr;
+    }
+    if (!begin_replacement(name, &target->replacement)) {
+        std::fprintf(stderr, "tidemarl-sim: cannot create '%s': %s\n", name, target->replacement.failure);
+        return false;
+    }
+    // The stream gets its own descriptor: the replacement closes its own.
+    const int fd = ::dup(target->replacement.fd);
+    target->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (target->file == nullptr) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        finish_replacement(&target->replacement, false, error);
+        std::fprintf(stderr, "tidemarl-sim: cannot create '%s': %s\n", name, std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+bool png_close_target(const char* name, png_target_type* target, bool written)
+{
+    errno = 0;
+    written = std::fclose(target->file) == 0 && written;
+    const int error = errno;
+    target->file = nullptr;
+    const bool placed = target->in_place ? written : finish_replacement(&target->replacement, written, error);
+    if (!placed)
+        std::fprintf(stderr, "tidemarl-sim: could not finish writing '%s': %s\n", name,
+                     target->in_place ? std::strerror(error != 0 ? error : EIO) : target->replacement.failure);
+    return placed;
 }
 
 void png_rgb_row(const uint16_t* source, int width, uint8_t* rgb)
