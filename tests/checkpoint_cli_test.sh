@@ -42,8 +42,9 @@ run=(--seed 9 --set founders=150 --ticks 20000 --csv stats.csv --traits traits.c
 rm -f final.tdm.sqlite
 "$SIM" "${run[@]}" --checkpoint-every 2000 >/dev/null &
 pid=$!
-for _ in $(seq 1 300); do [ -e final.tdm.sqlite ] && break; sleep 0.02; done
-sleep 0.3
+# The pool file is renamed into place after its companion: wait for it, long
+# enough for a loaded machine, then kill at once.
+for _ in $(seq 1 1500); do [ -e final.tdm ] && break; sleep 0.02; done
 kill -9 $pid 2>/dev/null
 wait $pid 2>/dev/null
 [ -e final.tdm ] || fail "no checkpoint was written before the kill"
