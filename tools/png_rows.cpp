@@ -45,12 +45,16 @@ bool png_open_target(const char* name, png_target_type* target)
         std::fprintf(stderr, "tidemarl-sim: cannot create '%s': %s\n", name, target->replacement.failure);
         return false;
     }
-    // The stream gets its own descriptor: the replacement closes its own.
-    const int fd = ::dup(target->replacement.fd);
-    target->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (target->file == nullptr) {
-        const int error = errno;
-        if (fd >= 0) ::close(fd);
+    // A stream of its own on the temporary (the replacement keeps, syncs and
+    // closes its descriptor), checked to be that very file.
+    target->file = std::fopen(target->replacement.temporary, "wb");
+    struct stat opened;
+    struct stat made;
+    if (target->file == nullptr || ::fstat(::fileno(target->file), &opened) != 0 ||
+        ::fstat(target->replacement.fd, &made) != 0 || opened.st_ino != made.st_ino || opened.st_dev != made.st_dev) {
+        const int error = errno != 0 ? errno : EIO;
+        if (target->file != nullptr) std::fclose(target->file);
+        target->file = nullptr;
         finish_replacement(&target->replacement, false, error);
         std::fprintf(stderr, "tidemarl-sim: cannot create '%s': %s\n", name, std::strerror(error));
         return false;
