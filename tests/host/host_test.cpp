@@ -22,6 +22,7 @@
 #include "control/time_control.h"
 #include "interface/interface.h"
 #include "observation/microscope.h"
+#include "platform/raster.h"
 #include "platform/sdl_host.h"
 
 namespace {
@@ -434,6 +435,28 @@ TEST_F(HostPump, TheRecoveryFileIsSavedWhileRunning) {
         EXPECT_EQ(saved_while_running, every == 1u) << every;
         EXPECT_TRUE(std::filesystem::exists(RECOVERY_FILE));
     }
+}
+
+// A huge window: what is drawn and shown is capped at the raster's size,
+// and a normal size afterwards draws as before.
+TEST_F(HostPump, AHugeWindowDrawsACappedPicture) {
+    pump_script_type script;
+    script.steps.push_back([] { push_size_change(32767, 32767); });
+    script.steps.push_back([] {});
+    script.steps.push_back([] {
+        EXPECT_LE(get_back_buffer_width(), RASTER_MAX_WIDTH);
+        EXPECT_LE(get_back_buffer_height(), RASTER_MAX_HEIGHT);
+        EXPECT_GT(get_back_buffer_width(), 0);
+        push_size_change(640, 480);
+    });
+    script.steps.push_back([] {});
+    script.steps.push_back([] {
+        EXPECT_EQ(get_back_buffer_width(), 640);
+        EXPECT_EQ(get_back_buffer_height(), 480);
+        push_quit();
+    });
+    EXPECT_EQ(run(&script), 0);
+    EXPECT_EQ(script.next, script.steps.size());
 }
 
 // A paused pond whose screen stands still lets the window sleep between
