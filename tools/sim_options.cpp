@@ -311,7 +311,7 @@ Attraction_criterion criterion_from_name(const char* name)
     return NO_ATTRACTION;
 }
 
-bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, int error_size)
+void set_default_sim_options(sim_options_type* o)
 {
     *o = sim_options_type{};
     o->mode = SIM_MODE_RUN;
@@ -323,6 +323,11 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
     o->height = 500;
     o->describe_slot = -1;
     o->parameters = default_parameters();
+}
+
+bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, int error_size)
+{
+    set_default_sim_options(o);
 
     int options_besides_picture_size = 0;
     for (int i = 1; i < argc; i++) {

@@ -69,6 +69,8 @@ struct sim_options_type {
     const char* phylogeny_from;      // export the phylogeny of this database and stop
 };
 
+// The options of a run given no arguments: a plain run with every default.
+void set_default_sim_options(sim_options_type* options);
 // Fills *options from the arguments. On a bad argument returns false and
 // writes a one-line reason (without a newline) into error.
 bool parse_sim_options(int argc, char** argv, sim_options_type* options, char* error, int error_size);

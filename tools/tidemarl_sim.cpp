@@ -661,13 +661,10 @@ int run_bench_suite()
         double figure[REPEATS];
         for (double& f : figure) {
             static sim_options_type options;
-            options = sim_options_type{};
-            options.mode = SIM_MODE_RUN;
+            set_default_sim_options(&options);
             options.seed_given = true;
             options.seed = c.seed;
             options.ticks = c.ticks;
-            options.start = SWIMMER_INITIALIZATION_RANDOM;
-            options.criterion = NO_ATTRACTION;
             options.stress = c.stress;
             options.bench_frames = c.frames;
             options.width = c.frames ? c.width : 600;
