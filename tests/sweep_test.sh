@@ -245,6 +245,10 @@ done
 [ "$(grep '^big,length_mean,' single/by_criterion.csv)" = "big,length_mean,1,4.9e-05,,," ] ||
     fail "one seed's figures: $(grep '^big,length_mean,' single/by_criterion.csv)"
 [ -s single/plots/length.png ] || fail "a one-seed sweep drew no chart"
+# Its runs folder deleted as a whole, the sweep runs it again.
+cp single/by_criterion.csv single_figures.csv && rm -r single/runs
+"$SWEEP" --seeds 7 --criteria big --ticks 100 --sim quick_sim --out single >single.txt 2>&1 &&
+    cmp -s single_figures.csv single/by_criterion.csv || fail "a sweep whose runs were deleted was not run again: $(cat single.txt)"
 # The pond that died out counts in the population and leaves its traits empty.
 "$SWEEP" --seeds 0-1 --criteria big --ticks 100 --sim quick_sim --out extinct >extinct.txt 2>&1 || fail "a sweep with a dead pond failed: $(cat extinct.txt)"
 grep -q '^big,0,100,0,2,3,,' extinct/summary.csv || fail "the dead pond's summary row: $(grep '^big,0,' extinct/summary.csv)"

@@ -263,6 +263,11 @@ def prepare_output_folder(out, identity):
         if held != identity:
             raise BadArguments(f"--out '{out}' holds a different sweep ({describe(held)}); "
                                f"this one is {describe(identity)}: choose a new folder")
+        try:
+            # Its runs may all have been deleted: they are run again.
+            os.makedirs(os.path.join(out, "runs"), exist_ok=True)
+        except OSError as e:
+            raise BadArguments(f"--out '{out}' cannot be written to: {e.strerror}")
         if not os.access(out, os.W_OK) or not os.access(os.path.join(out, "runs"), os.W_OK):
             raise BadArguments(f"--out '{out}' cannot be written to")
         return
