@@ -292,6 +292,7 @@ mkfifo pipe.png
 cat pipe.png >from_pipe.png &
 reader=$!
 "$SIM" --seed 2 --ticks 5 --snapshot pipe.png --size 64x48 --quiet || fail "--snapshot into a FIFO failed"
+: <>pipe.png  # a writer that leaves at once, so the reader ends even if the tool never wrote
 wait $reader
 [ -p pipe.png ] && [ "$(png_size from_pipe.png)" = "64x48" ] || fail "--snapshot into a FIFO: $(ls -l pipe.png)"
 mkdir full
