@@ -8,6 +8,8 @@
 #include "display/show_interface.h"
 #include "display/show_swimmers.h"
 #include "display/text_colors.h"
+#include "lineage/lineage.h"
+#include "lineage/lineage_query.h"
 #include "swimbots/genetics.h"
 #include "swimbots/swimmer_describe.h"
 
@@ -41,6 +43,8 @@ constexpr float GROUP_GAP = 5.0f;
 constexpr float MARK_GAP = 3.0f;
 constexpr float MARK = 4.0f;
 constexpr float LEGEND_GAP = 14.0f;
+// With a lineage kept, its two lines follow the facts.
+constexpr int LINEAGE_FIRST_LINE = 8;
 
 // Pixels per pond unit of the body's picture, unless the body is too long
 // to fit in the box at that scale.
@@ -160,7 +164,7 @@ float display_genome(const layout_type& l, const swimmer_facts_type& f)
             char number[4];
             std::snprintf(number, sizeof number, "%d", group);
             color(PANEL_TEXT_COLOR);
-            text_at(l, x * k, GENOME_LABEL_Y * k, number);
+            text_at(l, x * k, (GENOME_LABEL_Y) * k, number);
             if (expressed) {
                 color(colored ? part_color : PANEL_TEXT_COLOR);
                 const float mark_y = GENOME_TOP + CELLS_PER_COLUMN * CELL_STEP + MARK_GAP;
@@ -179,6 +183,23 @@ void display_legend(const layout_type& l, float x)
     for (int i = 0; i < 4; i++) {
         text_at(l, (x + LEGEND_GAP) * l.scale, (GENOME_LABEL_Y + i * LINE) * l.scale, lines[i]);
     }
+}
+
+// When the swimbot was born into its pond's lineage, its parents (the
+// pursuer first) and how many of its descendants are alive.
+void display_lineage(const layout_type& l, const lineage_slot_type& g)
+{
+    char value[96];
+    std::snprintf(value, sizeof value, "tick %u, generation %u", g.birth_tick, g.generation);
+    fact_line(l, LINEAGE_FIRST_LINE, "born", value);
+    char parents[48] = "none";
+    if (g.pursuer != 0 || g.pursued != 0)
+        std::snprintf(parents, sizeof parents, "%llu and %llu", static_cast<unsigned long long>(g.pursuer),
+                      static_cast<unsigned long long>(g.pursued));
+    const int living = lineage_living_descendants(g.id);
+    std::snprintf(value, sizeof value, living == 1 ? "%s, %d descendant alive" : "%s, %d descendants alive", parents,
+                  living);
+    fact_line(l, LINEAGE_FIRST_LINE + 1, "parents", value);
 }
 
 }  // namespace
@@ -216,8 +237,15 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
         text_at(l, PAD * text_scale, TITLE_Y * text_scale, "No swimbot is selected.");
         return;
     }
+    // A swimbot that died has left its slot, which may hold another by now.
+    const lineage_slot_type* lineage = s->swimmer_died ? nullptr : lineage_of_slot(f.index);
     char text[64];
-    std::snprintf(text, sizeof text, "Swimbot in slot %d", f.index);
+    if (lineage != nullptr) {
+        std::snprintf(text, sizeof text, "Swimbot %llu in slot %d", static_cast<unsigned long long>(lineage->id),
+                      f.index);
+    } else {
+        std::snprintf(text, sizeof text, "Swimbot in slot %d", f.index);
+    }
     color(PANEL_HEADING_COLOR);
     text_at(l, PAD * text_scale, TITLE_Y * text_scale, text);
     if (s->swimmer_died) {
@@ -234,6 +262,7 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
                      l.y(BOX_TOP * text_scale));
 
     display_facts(l, *s);
+    if (lineage != nullptr) display_lineage(l, *lineage);
     display_legend(l, display_genome(l, f));
     linewidth(1);
 }

@@ -38,3 +38,8 @@ bool lineage_store_copy_from(const char* path);
 // The ALife phylogeny CSV of the open database (source nullptr) or of a file.
 bool lineage_store_export(const char* source, const char* csv_path);
 long long lineage_store_bytes();
+// Reads, in order of id, the births recorded with an id above after: visit gets
+// each one's id and parents (0 for none). False when there is no database.
+bool lineage_store_births_after(uint64_t after, void (*visit)(void* context, uint64_t id, uint64_t pursuer,
+                                                               uint64_t pursued),
+                                void* context);

@@ -15,3 +15,4 @@ bool lineage_store_export(const char*, const char*) {
     return false;
 }
 long long lineage_store_bytes() { return 0; }
+bool lineage_store_births_after(uint64_t, void (*)(void*, uint64_t, uint64_t, uint64_t), void*) { return false; }

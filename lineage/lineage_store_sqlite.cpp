@@ -279,3 +279,17 @@ long long lineage_store_bytes() {
     sqlite3_finalize(s);
     return bytes;
 }
+
+bool lineage_store_births_after(uint64_t after, void (*visit)(void*, uint64_t, uint64_t, uint64_t), void* context) {
+    if (db == nullptr) return false;
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT id, pursuer, pursued FROM swimbots WHERE id > ? ORDER BY id", -1, &s,
+                                 nullptr) == SQLITE_OK &&
+              sqlite3_bind_int64(s, 1, sqlite3_int64(after)) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(s)) == SQLITE_ROW)
+        visit(context, uint64_t(sqlite3_column_int64(s, 0)), uint64_t(sqlite3_column_int64(s, 1)),
+              uint64_t(sqlite3_column_int64(s, 2)));
+    sqlite3_finalize(s);
+    return ok && step == SQLITE_DONE;
+}

@@ -20,7 +20,9 @@
 #include "display/show_swimbot.h"
 #include "display/text_colors.h"
 #include "interface/interface.h"
+#include "lineage/lineage.h"
 #include "observation/microscope.h"
+#include "support/pond_fixture.h"
 #include "swimbots/swimmers.h"
 
 namespace {
@@ -529,6 +531,34 @@ TEST_F(SwimbotScreenDrawing, ADeadSwimbotIsSaidToHaveDied)
     screen.swimmer_died = 1;
     draw();
     EXPECT_GT(text_beside_title(), 20);
+}
+
+// With a lineage kept, two lines below the facts say when the swimbot was
+// born and of whom; without one, or once it died, they are not there.
+TEST_F(SwimbotScreenDrawing, TheLineageLinesShowOnlyForALivingSwimbotOfAKeptLineage)
+{
+    // Text right of the body's box and below the facts' eighth line, above the genome.
+    const auto lineage_ink = [&] {
+        int n = 0;
+        for (const auto& [x, y] : pixels_of(PANEL_TEXT_COLOR)) {
+            n += x > static_cast<int>(0.1f * WIDTH) + 188 && y > static_cast<int>(0.2f * HEIGHT) + 162 &&
+                 y < static_cast<int>(0.2f * HEIGHT) + 190;
+        }
+        return n;
+    };
+    empty_test_pond(LONG_ATTRACTION);
+    place_test_swimmer(screen.facts.index, 0.0f, 0.0f, 100.0f);
+    lineage_close();
+    draw();
+    EXPECT_EQ(lineage_ink(), 0);
+    ASSERT_TRUE(lineage_open(nullptr, false));
+    lineage_found_pond("test");
+    draw();
+    EXPECT_GT(lineage_ink(), 40);
+    screen.swimmer_died = 1;
+    draw();
+    EXPECT_EQ(lineage_ink(), 0);
+    lineage_close();
 }
 
 }  // namespace
