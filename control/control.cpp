@@ -25,6 +25,7 @@
 #include "control/pacing.h"
 #include "control/pond_folder.h"
 #include "control/time_control.h"
+#include "display/show_families.h"
 #include "display/show_stats.h"
 #include "display/show_time_label.h"
 #include "environment/food.h"
@@ -294,7 +295,9 @@ void show_graphics(window_type* window)
     show_food();
     // Under the swimbots, so the circles never hide them.
     show_swimmer_annotations();
+    rank_family_lines();
     show_all_swimmers();
+    display_family_legend();
     show_interface();
     show_statistics();
     // Only a pond that is paused or at another speed shows a label.

@@ -16,6 +16,7 @@
 #include "control/control_internal.h"
 #include "control/keys.h"
 #include "control/time_control.h"
+#include "display/show_families.h"
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
@@ -330,6 +331,11 @@ void key_stats(uint16_t)
 void key_love(uint16_t) { apply_mate_screen_choice(); }
 void key_zoom(uint16_t key) { zoom_view(key == KEY_KEYPAD_PLUS || key == KEY_PLUS_EQUALS ? -1 : 1); }
 void key_whole_pond(uint16_t) { show_whole_pond(); }
+void key_families(uint16_t)
+{
+    set_family_colouring(!family_colouring());
+    say_notice(family_colouring() ? "Swimbots in their families' colours" : "Swimbots in their own colours");
+}
 void key_turn_page(uint16_t key)
 {
     if (!help_screen_on()) return;
@@ -399,6 +405,7 @@ const key_command_type key_table[] = {
     {{KEY_PLUS_EQUALS, KEY_KEYPAD_PLUS}, "+ or =", "zoom in", key_zoom},
     {{KEY_MINUS, KEY_KEYPAD_MINUS}, "-", "zoom out", key_zoom},
     {{KEY_W}, "W", "view the whole pond", key_whole_pond},
+    {{KEY_F}, "F", "colour swimbots by family", key_families},
     // The arrows move the view through their own entry points, which the
     // host calls right after press_key (press_host_key).
     {{KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}, "Arrow keys", "move the view", nullptr},

@@ -15,6 +15,7 @@ enum : uint16_t {
     KEY_UP = 38,
     KEY_RIGHT = 39,
     KEY_DOWN = 40,
+    KEY_F = 'F',
     KEY_I = 'I',
     KEY_L = 'L',
     KEY_P = 'P',

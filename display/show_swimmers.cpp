@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "Wexo_Graphics/Wexo_graphics_library.h"
+#include "display/show_families.h"
 #include "observation/microscope.h"
 
 namespace {
@@ -41,8 +42,12 @@ int drawn_parts(const swimmer_type* s) {
     return s->num_parts < MAX_SWIMMER_PARTS ? s->num_parts : MAX_SWIMMER_PARTS;
 }
 
+// The family colour of the swimbot being drawn in the pond, or -1: its own.
+int family_color = -1;
+
 int part_color(const swimmer_type* s, int p) {
     if (s->energy <= EXHAUSTED_ENERGY) return EXHAUSTED_GRAY;
+    if (family_color >= 0) return family_color;
     return s->part[p].color;
 }
 
@@ -182,12 +187,14 @@ void display_swimmer_graphics(const swimmer_type* s) {
     if (!inside) return;
 
     view_size = microscope_view.right - microscope_view.left;
+    family_color = family_color_of_slot(s->index);
     if (view_size < VERY_CLOSE_VIEW_SIZE)
         display_very_close_view_swimmer(s);
     else if (view_size < CLOSE_VIEW_SIZE)
         display_close_view_swimmer(s);
     else
         display_far_view_swimmer(s);
+    family_color = -1;
 }
 
 void display_swimmer_up_close(const swimmer_type* s) {
