@@ -108,12 +108,12 @@ void display_family_legend() {
         if (w > widest) widest = w;
     }
     const float line_height = plate_height();
-    const float swatch = (SWATCH + PLATE_PADDING) * k;
+    const float swatch = (SWATCH + 3.0f * PLATE_PADDING) * k;  // the swatch and a gap after it
     pushmatrix();
     // One unit per pixel, y up: the library scales x by the client height.
     ortho2(0.0, height, 0.0, height);
     const float left = MARGIN * k;
-    const float bottom = MARGIN * k + line_height;  // clear of the time bar's edge
+    const float bottom = MARGIN * k + 3.0f * line_height;  // clear of the notice and the time bar
     const float right = left + swatch + widest + 2.0f * PLATE_PADDING * k;
     show_plate(left, bottom, right, bottom + n * line_height);
     for (int i = 0; i < n; i++) {
