@@ -373,6 +373,8 @@ const help_line_type* get_help_page_lines(int page, int* count)
     return page_lines[page - 1];
 }
 
+float help_text_left(const help_screen_type& s) { return s.left + 0.05f; }
+
 void show_help_text(const interface_type* the_interface)
 {
     const help_screen_type& s = the_interface->help_screen;
@@ -386,7 +388,7 @@ void show_help_text(const interface_type* the_interface)
     char number[8];
     const float y0 = line_y(T, 0);
     // The counter's words keep their spacing beside the text, at any size.
-    const float x0 = L + 0.05f;
+    const float x0 = help_text_left(s);
     cmov2(x0, y0);
     charstr("page");
     std::snprintf(number, sizeof number, "%2d", s.page);
@@ -402,7 +404,7 @@ void show_help_text(const interface_type* the_interface)
     const help_line_type* lines = get_help_page_lines(s.page, &count);
     for (int i = 0; i < count; i++) {
         color(lines[i].color);
-        cmov2(L + 0.05f, line_y(T, lines[i].line));
+        cmov2(help_text_left(s), line_y(T, lines[i].line));
         charstr(lines[i].text);
     }
 }

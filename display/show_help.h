@@ -12,6 +12,9 @@ struct help_line_type {
     const char* text;
 };
 
+// The left end of the counter and of every line, interface frame.
+float help_text_left(const help_screen_type& s);
+
 // Draws the page of help_screen.page once the screen has finished opening.
 void show_help_text(const interface_type* the_interface);
 

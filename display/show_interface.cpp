@@ -285,6 +285,22 @@ void display_mate_screen(const interface_type* t)
     }
 }
 
+void file_screen_labels(const file_screen_type& s, file_screen_label_type* out)
+{
+    const float W = s.right - s.left;
+    out[0] = {s.left + 0.14f * W, s.top - 0.12f * W, PANEL_HEADING_COLOR, "Start Fresh....."};
+    out[1] = {s.left + 0.14f * W, s.top - 0.46f * W, PANEL_HEADING_COLOR, "Save pool as..."};
+    const float save_x = file_screen_column_left(s, 0);
+    const float load_x = file_screen_column_left(s, 1);
+    out[2] = {load_x, s.top - 0.46f * W, PANEL_HEADING_COLOR, "Load pool file..."};
+    static const char* const file_names[4] = {"pool_1.tdm", "pool_2.tdm", "pool_3.tdm", "pool_4.tdm"};
+    for (int k = 0; k < 4; k++) {
+        const float y = s.top - 0.54f * W - static_cast<float>(k) * 0.055f * W;
+        out[3 + k] = {save_x, y, PANEL_TEXT_COLOR, file_names[k]};
+        out[7 + k] = {load_x, y, PANEL_TEXT_COLOR, file_names[k]};
+    }
+}
+
 void display_file_screen(const interface_type* t)
 {
     const file_screen_type& s = t->file_screen;
@@ -295,18 +311,12 @@ void display_file_screen(const interface_type* t)
     show_panel_inset(s.left + 0.1f * W, s.bottom + 0.13f * W, s.right - 0.1f * W, s.top - 0.4f * W);
     if (!s.opening_animation_complete) return;
 
-    color(PANEL_HEADING_COLOR);
-    text_at(s.left + 0.14f * W, s.top - 0.12f * W, "Start Fresh.....");
-    text_at(s.left + 0.14f * W, s.top - 0.46f * W, "Save pool as...");
-    text_at(s.left + 0.5f * W, s.top - 0.46f * W, "Load pool file...");
-
-    static const char* const file_names[4] = {"pool_1.tdm", "pool_2.tdm", "pool_3.tdm", "pool_4.tdm"};
-    color(PANEL_TEXT_COLOR);
+    file_screen_label_type labels[FILE_SCREEN_LABELS];
+    file_screen_labels(s, labels);
     char_size(0.015);
-    for (int k = 0; k < 4; k++) {
-        const float y = s.top - 0.54f * W - static_cast<float>(k) * 0.055f * W;
-        text_at(s.left + 0.15f * W, y, file_names[k]);
-        text_at(s.left + 0.5f * W, y, file_names[k]);
+    for (const file_screen_label_type& label : labels) {
+        color(label.color);
+        text_at(label.x, label.y, label.text);
     }
 
     wavy_label_on_button(BUTTON_PRIMORDIAL_POOL, "Primordial Pool", PRIMORDIAL_POOL_COLOR, W);

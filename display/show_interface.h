@@ -8,6 +8,16 @@
 // The open screens and the title, in their stacking order.
 void display_interface_graphics(const interface_type* the_interface);
 
+// A label the file screen draws: its left end and baseline (interface frame).
+struct file_screen_label_type {
+    float x, y;
+    int color;
+    const char* text;
+};
+// The headings, then the save column's file names 1..4, then the load column's.
+constexpr int FILE_SCREEN_LABELS = 11;
+void file_screen_labels(const file_screen_type& s, file_screen_label_type* out);
+
 void display_title(const interface_type* the_interface);
 void display_file_screen(const interface_type* the_interface);
 void display_view_screen(const interface_type* the_interface);

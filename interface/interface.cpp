@@ -44,18 +44,36 @@ bool previous_pond_available_ = false;
 float text_frame_x_ = 1.0f;
 float text_frame_y_ = 1.0f;
 float pixel_ratio_ = 1.0f;
+bool narrow_ = false;
+
+// The screens are laid out for a window this many of the font's design pixels
+// wide; one narrower than NARROW_WIDTH (a phone's, whose opening size is its
+// own) takes the narrow layout: smaller text, though never below
+// READABLE_TEXT_SCALE page pixels per design pixel (capitals 7 pixels tall),
+// and distances beside text counted in design pixels.
+constexpr float LAYOUT_WIDTH = 600.0f;
+constexpr float NARROW_WIDTH = 500.0f;
+constexpr float READABLE_TEXT_SCALE = 0.78f;
 
 void compute_text_scale()
 {
     text_scale_ = 1.0f;
     text_frame_x_ = 1.0f;
     text_frame_y_ = 1.0f;
+    narrow_ = false;
     if (default_width_ > 0 && default_height_ > 0 && window_width_ > 0 && window_height_ > 0) {
         const float x_ratio = static_cast<float>(window_width_) / static_cast<float>(default_width_);
         const float y_ratio = static_cast<float>(window_height_) / static_cast<float>(default_height_);
         text_scale_ = std::clamp(std::min(x_ratio, y_ratio), MIN_TEXT_SCALE, MAX_TEXT_SCALE);
         text_frame_x_ = text_scale_ / x_ratio;
         text_frame_y_ = text_scale_ / y_ratio;
+        narrow_ = static_cast<float>(window_width_) < NARROW_WIDTH * text_scale_;
+        if (narrow_) {
+            const float fit = static_cast<float>(window_width_) / LAYOUT_WIDTH;
+            text_scale_ = std::min(text_scale_, std::max(fit, READABLE_TEXT_SCALE * pixel_ratio_));
+            text_frame_x_ = text_scale_ * LAYOUT_WIDTH / static_cast<float>(window_width_);
+            text_frame_y_ = text_scale_ / y_ratio;
+        }
     }
     set_text_scale(text_scale_);
 }
@@ -73,10 +91,13 @@ struct final_rectangle_type {
 constexpr final_rectangle_type FILE_SCREEN_RECT = {0.1f, 0.1f, 0.9f, 0.9f};
 constexpr final_rectangle_type STATS_SCREEN_RECT = {0.1f, 0.1f, 0.9f, 0.9f};
 constexpr final_rectangle_type HELP_SCREEN_RECT = {0.15f, 0.1f, 0.85f, 0.9f};
+constexpr final_rectangle_type NARROW_HELP_SCREEN_RECT = {0.02f, 0.1f, 0.98f, 0.9f};
 constexpr final_rectangle_type VIEW_SCREEN_RECT = {0.2f, 0.1f, 0.8f, 0.9f};
 constexpr final_rectangle_type MATE_SCREEN_RECT = {0.1f, 0.2f, 0.9f, 0.8f};
 constexpr final_rectangle_type MESSAGE_SCREEN_RECT = {0.3f, 0.4f, 0.7f, 0.6f};
 constexpr final_rectangle_type SWIMBOT_SCREEN_RECT = {0.1f, 0.2f, 0.9f, 0.8f};
+
+const final_rectangle_type& help_screen_rect() { return narrow_ ? NARROW_HELP_SCREEN_RECT : HELP_SCREEN_RECT; }
 
 bool valid_criterion(Attraction_criterion c)
 {
@@ -181,7 +202,7 @@ void initialize_help_screen(float w, float h)
     s.opening_animation = 0.0;
     s.opening_animation_complete = 1;
     s.on_off_switch = 0;
-    set_rectangle(&s, HELP_SCREEN_RECT);
+    set_rectangle(&s, help_screen_rect());
 
     size_button(BUTTON_VIEW_INTRO, 1.7f * w, h, "View Intro");
     Wexo_set_button_left_bottom(BUTTON_VIEW_INTRO, s.right - 1.7f * w - 0.2f * w, s.top - 0.4f * w);
@@ -250,8 +271,11 @@ void initialize_file_screen(float w, float h)
         if (k == 0) {
             const float save_left = s.left + 10.0f * h;
             const float load_left = save_left + 1.4f * h + 8.0f * h;
-            Wexo_set_button_left_bottom(save, text_frame_x(s.left + 0.15f * W, save_left), s.top - 14.5f * h);
-            Wexo_set_button_left_bottom(load, text_frame_x(s.left + 0.5f * W, load_left), s.top - 14.5f * h);
+            Wexo_set_button_left_bottom(save, text_frame_x(file_screen_column_left(s, 0), save_left), s.top - 14.5f * h);
+            // Moved with its column when a narrow window moves that.
+            const float load_column = s.left + 0.5f * W;
+            const float shift = file_screen_column_left(s, 1) - load_column;
+            Wexo_set_button_left_bottom(load, text_frame_x(load_column, load_left) + shift, s.top - 14.5f * h);
         } else {
             Wexo_put_this_button_below_that_button(save, static_cast<uint16_t>(save - 1), 0.5f * h);
             Wexo_put_this_button_below_that_button(load, static_cast<uint16_t>(load - 1), 0.5f * h);
@@ -577,6 +601,19 @@ void notify_interface_size_change() { set_interface_geometry(true); }
 
 float interface_text_scale() { return text_scale_; }
 
+float readable_text_scale() { return READABLE_TEXT_SCALE * pixel_ratio_; }
+
+bool interface_narrow() { return narrow_; }
+
+float file_screen_column_left(const file_screen_type& s, int column)
+{
+    const float W = s.right - s.left;
+    const float save = s.left + 0.15f * W;
+    if (column == 0) return save;
+    const float load = s.left + 0.5f * W;
+    return narrow_ ? text_frame_x(save, load) : load;
+}
+
 void set_interface_pixel_ratio(float ratio) { pixel_ratio_ = ratio >= 0.25f && ratio <= 8.0f ? ratio : 1.0f; }
 
 float text_frame_dx(float dx) { return dx * text_frame_x_; }
@@ -705,7 +742,7 @@ void compute_interface()
     if (advance_opening_animation(&t.file_screen, FILE_SCREEN_RECT, BUTTON_POOL)) {
         enable_buttons_of_open_file_screen();
     }
-    if (advance_opening_animation(&t.help_screen, HELP_SCREEN_RECT, BUTTON_INFO)) {
+    if (advance_opening_animation(&t.help_screen, help_screen_rect(), BUTTON_INFO)) {
         enable_buttons_of_open_help_screen();
     }
     if (advance_opening_animation(&t.view_screen, VIEW_SCREEN_RECT, BUTTON_VIEW)) {

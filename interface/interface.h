@@ -184,6 +184,16 @@ void notify_interface_size_change();
 // window has at its first resize) and scales by the smaller of the two axis
 // ratios to it; 1 until then.
 float interface_text_scale();
+// The smallest text scale that stays legible on this screen (a fixed share of
+// the page's pixels per design pixel): narrow windows shrink text to it, never below.
+float readable_text_scale();
+// Whether the window is too narrow, in the font's design pixels, for the
+// screens' usual layout: then text shrinks and the help screen spans it.
+bool interface_narrow();
+// The left end of the file screen's file names (interface frame): the save
+// column (0) or the load column (1), which on a narrow window keeps its
+// distance to the save column as the text does.
+float file_screen_column_left(const file_screen_type& s, int column);
 // Window pixels per pixel of the page that shows them (a web page's
 // devicePixelRatio; 1 on the desktop): the default size counts in the page's
 // pixels, so text starts that many times larger, crisp at its usual size on
