@@ -74,18 +74,25 @@ await harness.check('a finger drags the water as the mouse does: the view moves 
   await page.keyboard.press('ArrowLeft');
   const moved = [];
   for (const by of ['finger', 'mouse']) {
-    const before = await rest(page);
-    if (by === 'finger') {
-      // Well above the program's time bar, which a paused pond shows at the bottom.
-      await fingerDrag([100, 450], [300, 150]);
-    } else {
-      await page.mouse.move(100, 450);
-      await page.mouse.down();
-      for (let i = 1; i <= 8; i++) await page.mouse.move(100 + 25 * i, 450 - 37.5 * i);
-      await page.mouse.up();
+    // A drag that starts on a swimbot or a food bit carries it instead of the
+    // water, so a drag that leaves the view still is tried again elsewhere.
+    // All start well above the program's time bar, which a paused pond shows.
+    let shift = [0, 0];
+    for (const [x, y] of [[100, 450], [150, 520], [60, 380], [120, 560]]) {
+      const before = await rest(page);
+      if (by === 'finger') {
+        await fingerDrag([x, y], [x + 200, y - 300]);
+      } else {
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        for (let i = 1; i <= 8; i++) await page.mouse.move(x + 25 * i, y - 37.5 * i);
+        await page.mouse.up();
+      }
+      const after = await rest(page);
+      shift = [after.x - before.x, after.y - before.y];
+      if (Math.hypot(...shift) > 10) break;
     }
-    const after = await rest(page);
-    moved.push([after.x - before.x, after.y - before.y]);
+    moved.push(shift);
   }
   const [finger, mouse] = moved;
   assert(Math.hypot(...finger) > 10, `the finger moved the view by ${finger}`);
