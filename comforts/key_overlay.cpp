@@ -9,7 +9,7 @@ namespace {
 
 bool shown = false;
 
-constexpr const char* HEADING = "Keys and mouse (F1 or ? hides this, I: the help)";
+constexpr const char* HEADING = "Keys and mouse (? hides this, F1 or I: the help)";
 // Between the two columns and round the list, in the font's design pixels.
 constexpr float COLUMN_GAP = 12.0f;
 constexpr float BORDER = 8.0f;

@@ -1,5 +1,5 @@
 // The list of every key and mouse action, over the pond, drawn from the
-// dispatch's own key table (F1 or "?" shows and hides it).
+// dispatch's own key table ("?" shows and hides it).
 #pragma once
 
 void toggle_key_overlay();

@@ -69,7 +69,7 @@ const tip_type tips[] = {
     {BUTTON_SHORT, "Swimbots court the shortest mates"},
     {BUTTON_CROOKED, "Swimbots court the most crooked mates"},
     {BUTTON_MATE_OK, "Make the ticked choice the pond's (or L)"},
-    {BUTTON_INFO, "The help, page by page (or I), F1: every key"},
+    {BUTTON_INFO, "The help, page by page (or I, F1), ?: every key"},
     {BUTTON_VIEW_INTRO, "Show the title again"},
     {BUTTON_HELP_CANCEL, "Close the help"},
     {BUTTON_LAST_PAGE, "The page before (or Page Up)"},

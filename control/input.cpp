@@ -318,6 +318,13 @@ void key_help(uint16_t)
     hide_key_overlay();
     open_screen_alone(switch_help_screen);
 }
+// F1 is the help over everything, with the title hidden; "?" lists the keys.
+void key_f1_help(uint16_t)
+{
+    hide_key_overlay();
+    switch_title(0);
+    open_screen_alone(switch_help_screen);
+}
 void key_pool(uint16_t)
 {
     hide_key_overlay();
@@ -412,10 +419,11 @@ const key_command_type key_table[] = {
     {{KEY_P}, "P", "Pool: save, load, start fresh", key_pool},
     {{KEY_L}, "L", "apply the Love screen's choice", key_love},
     {{KEY_S}, "S", "statistics", key_stats},
+    {{KEY_F1}, "F1", "the help, hiding the title", key_f1_help},
     {{KEY_I}, "I", "the help, page by page", key_help},
     {{KEY_PAGE_UP, KEY_PAGE_DOWN}, "Page Up, Page Down", "turn the help's pages", key_turn_page},
     {{KEY_ESCAPE}, "Esc", "close all, again: view controls", key_escape},
-    {{KEY_F1, KEY_QUESTION}, "F1 or ?", "this list of keys", key_overlay},
+    {{KEY_QUESTION}, "?", "this list of keys", key_overlay},
     {{KEY_F11}, "F11", "fullscreen on or off", key_fullscreen},
     {{KEY_F12}, "F12", "save a picture of the window", key_picture},
     {{}, "Mouse wheel", "zoom about the pointer", nullptr},

@@ -46,7 +46,7 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "6. Save the pool in one of the four files",
       "   from the Pool menu.",
       "Keys: Space pause, . faster, , slower,",
-      "F1 or ? every key, I help, Page Up/Down pages,",
+      "? every key, F1 or I help, Page Up/Down pages,",
       "P pool, S stats, L apply Love, Esc close all."}},
     {"Background",
      {"The ideas behind Tidemarl come from two",

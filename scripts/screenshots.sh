@@ -43,7 +43,7 @@ for SIZE in "${SIZES[@]}"; do
     key comma comma comma comma comma comma; sleep 3.5
     xdotool mousemove --sync --window "$WID" "$((W / 2))" "$((H - 3))"; shot time-bar
     xdotool mousemove --sync --window "$WID" "$(px 0.5)" "$(py 0.6)"
-    key F1; shot key-list; key F1
+    key slash; shot key-list; key slash
     xdotool mousemove --sync --window "$WID" "$(px 0.085)" "$(py 0.97)"; sleep 0.8; shot tooltip
     key p; sleep 0.6; click 0.421 0.48; click 0.29 0.265; sleep 0.6     # save to pool_1.tdm
     key p; sleep 0.6; click 0.3 0.77; sleep 0.6                        # Primordial Pool

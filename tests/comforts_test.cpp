@@ -289,13 +289,13 @@ TEST_F(ComfortsTest, EveryKeyThatDoesSomethingIsInTheKeyList)
     }
 }
 
-TEST_F(ComfortsTest, TheKeyListOpensWithF1OrQuestionMarkAndAnyKeyOrClickClosesIt)
+TEST_F(ComfortsTest, TheKeyListOpensWithQuestionMarkAndAnyKeyOrClickClosesIt)
 {
     struct case_type {
         uint16_t open;
         uint16_t close;  // 0: a click instead
     };
-    const case_type cases[] = {{KEY_F1, KEY_F1}, {KEY_QUESTION, KEY_QUESTION}, {KEY_F1, KEY_ESCAPE}, {KEY_QUESTION, 0}};
+    const case_type cases[] = {{KEY_QUESTION, KEY_QUESTION}, {KEY_QUESTION, KEY_ESCAPE}, {KEY_QUESTION, KEY_F1}, {KEY_QUESTION, 0}};
     for (const case_type& c : cases) {
         SCOPED_TRACE(std::to_string(c.open) + " then " + std::to_string(c.close));
         press_key(c.open);

@@ -898,7 +898,7 @@ TEST_F(ControlTest, KeysOpenScreens)
     const case_type cases[] = {
         {KEY_P, true, false, false, true, false},
         {KEY_S, false, true, false, true, false},
-        {KEY_F1, false, false, false, false, true},  // the key list instead, over the title
+        {KEY_F1, false, false, true, false, false},  // hides the title
         {KEY_I, false, false, true, true, false},   // leaves it
         {KEY_ESCAPE, false, false, false, true, false},
         {'A', false, false, false, true, true},  // not a command

@@ -58,14 +58,14 @@ key space
 plate_share() { color_share "$1" "$2" "$3" "$4" 40 60 70; }
 label_shown() { near "$(pixel 0.988 0.982)" 40 60 70; }
 
-# --- the key list: F1 shows it, F1 again hides it -----------------------------
+# --- the key list: ? shows it, ? again hides it -----------------------------
 current=key-list
 move_away() { xdotool mousemove --sync --window "$WID" "$(px 0.5)" "$(py 0.6)"; }
 move_away
-key F1
+key slash
 wait_until 5 "the key list" gt_share 0.35 0.3 0.65 0.7 0.5
 shot key-list
-key F1
+key slash
 wait_until 5 "the key list to go" lt_share 0.35 0.3 0.65 0.7 0.2
 
 # --- the time bar: up at the lower edge, its buttons work, away otherwise -----
