@@ -214,16 +214,29 @@ TEST_F(Companion, KillDuringSavesNeverGivesAWrongMatch) {
     const std::string pool = file("pool.tdm");
     int used = 0, refused = 0;
     for (int round = 0; round < 12; round++) {
+        int first_save[2];
+        ASSERT_EQ(pipe(first_save), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(first_save[0]);
             for (uint32_t tag = 1;; tag++) {
                 compute();
                 next_tag = tag;
                 save_pond_with_companion(control_time(), pool.c_str());
+                if (tag == 1) {
+                    // The kill's moment counts from a whole save, however slow
+                    // the build or the disk: the rounds then test the later saves.
+                    [[maybe_unused]] const ssize_t n = write(first_save[1], "s", 1);
+                    close(first_save[1]);
+                }
             }
         }
-        usleep(useconds_t(20000 + 7919 * round % 60000));
+        close(first_save[1]);
+        char said = 0;
+        ASSERT_EQ(read(first_save[0], &said, 1), 1);
+        close(first_save[0]);
+        usleep(useconds_t(7919 * round % 60000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
