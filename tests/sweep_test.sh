@@ -101,7 +101,15 @@ for target in group sweep group_checkpointed; do
         [ -f "killed_$target/joblog" ] && [ "$(wc -l <"killed_$target/joblog")" -ge 2 ] && break
         sleep 0.05
     done
-    sleep 0.5
+    if [ -n "${more[*]}" ]; then
+        # Killed once the unfinished run has a checkpoint, however slow the build.
+        for _ in $(seq 1200); do
+            ls "killed_$target"/runs/long/seed_[45]/final.tdm >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+    else
+        sleep 0.5
+    fi
     if [ "$target" = sweep ]; then kill -KILL "$leader"; else kill -KILL -- "-$leader"; fi
     wait "$leader" 2>/dev/null
     left=""
