@@ -70,7 +70,7 @@ void compute_text_scale()
         narrow_ = static_cast<float>(window_width_) < NARROW_WIDTH * text_scale_;
         if (narrow_) {
             const float fit = static_cast<float>(window_width_) / LAYOUT_WIDTH;
-            text_scale_ = std::min(text_scale_, std::max(fit, READABLE_TEXT_SCALE * pixel_ratio_));
+            text_scale_ = std::min(text_scale_, std::max(fit, readable_text_scale()));
             text_frame_x_ = text_scale_ * LAYOUT_WIDTH / static_cast<float>(window_width_);
             text_frame_y_ = text_scale_ / y_ratio;
         }
