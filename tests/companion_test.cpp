@@ -17,12 +17,12 @@
 #include "control/control.h"
 #include "control/control_internal.h"
 #include "persistence/save_load.h"
+#include "support/file_bytes.h"
 #include "support/seeded_pond.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bytes = std::vector<uint8_t>;
 
 std::string hex(const uint8_t* digest) {
     std::string out;
@@ -83,14 +83,6 @@ bool restore_test(const uint8_t* data, size_t size) {
 void reset_test() { resets++; }
 
 
-bytes read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-void write_file(const std::string& name, const bytes& f) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
-}
 bytes image() {
     static uint8_t buffer[MAX_POOL_FILE_BYTES];
     return bytes(buffer, buffer + save_pool_file_to_buffer(control_time(), buffer, sizeof buffer));

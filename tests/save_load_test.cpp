@@ -26,12 +26,12 @@
 #include "environment/pond.h"
 #include "persistence/pool_file_check.h"
 #include "persistence/save_load.h"
+#include "support/file_bytes.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
 // ---- The file, read the way any program that follows the layout would.
@@ -186,16 +186,6 @@ struct scratch_dir {
     ~scratch_dir() { fs::remove_all(path); }
     std::string file(const char* name) const { return (path / name).string(); }
 };
-
-bytes read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& name, const bytes& f) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
-}
 
 // Everything in a folder, by name: a leftover temporary file shows here.
 std::vector<std::string> names_in(const fs::path& folder) {
