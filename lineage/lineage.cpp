@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -66,13 +67,14 @@ void queue_birth(lineage_event_type* e, int s) {
     std::memcpy(e->genes, swimmer_record(s)->dna.gene, NUM_GENES);
 }
 
-void queue_death(lineage_event_type* e, uint64_t id, LineageDeathCause cause) {
+void queue_death(lineage_event_type* e, uint64_t id, LineageDeathCause cause, double hyper) {
     std::memset(e, 0, sizeof *e);
     e->kind = LineageEventDeath;
     e->cause = uint8_t(cause);
     e->tick = control_time();
     e->pond = pond;
     e->id = id;
+    e->hyper = hyper;
 }
 
 // ---- The companion's record: the living swimbots' lineage and the counters.
@@ -183,7 +185,8 @@ void lineage_found_pond(const char* kind) {
     for (int s = 0; s < MAX_SWIMMERS; s++) {
         if (slot[s].id == 0) continue;
         lineage_event_type* e = next_event_between_ticks();
-        if (e != nullptr) queue_death(e, slot[s].id, LineageDeathRemoved);
+        // The slot already holds the new pond's swimbot: the old one's motion is gone.
+        if (e != nullptr) queue_death(e, slot[s].id, LineageDeathRemoved, std::nan(""));
         slot[s].id = 0;
     }
     pond += 1;
@@ -234,7 +237,7 @@ void lineage_note_birth(int child, int pursuer, int pursued) {
 void lineage_note_death(int s, LineageDeathCause cause) {
     if (!keeping || slot[s].id == 0) return;
     lineage_event_type* e = next_event();
-    if (e != nullptr) queue_death(e, slot[s].id, cause);
+    if (e != nullptr) queue_death(e, slot[s].id, cause, attractiveness_of_candidate(s, HYPER_ATTRACTION));
     slot[s].id = 0;
 }
 
@@ -293,6 +296,19 @@ void lineage_take_census(lineage_census_type* out) {
 }
 
 bool lineage_export_phylogeny(const char* source, const char* csv_path) {
+    // The living's motion is measured now, and kept with the lineage so that
+    // a later export of the database says the same.
+    for (int s = 0; source == nullptr && keeping && s < MAX_SWIMMERS; s++) {
+        if (slot[s].id == 0) continue;
+        lineage_event_type* e = next_event_between_ticks();
+        if (e == nullptr) continue;
+        std::memset(e, 0, sizeof *e);
+        e->kind = LineageEventMotion;
+        e->tick = control_time();
+        e->pond = pond;
+        e->id = slot[s].id;
+        e->hyper = attractiveness_of_candidate(s, HYPER_ATTRACTION);
+    }
     if (source == nullptr && !lineage_flush()) return false;
     return lineage_store_export(source, csv_path);
 }

@@ -10,6 +10,7 @@ enum LineageEventKind : uint8_t {
     LineageEventBirth = 0,
     LineageEventDeath = 1,
     LineageEventPond = 2,  // a pond founded: pond, tick, first id, its kind's name in genes
+    LineageEventMotion = 3,  // a living swimbot's motion measured: id, tick, hyper
 };
 
 struct lineage_event_type {
@@ -23,6 +24,7 @@ struct lineage_event_type {
     uint64_t pursuer;
     uint64_t pursued;
     uint8_t genes[NUM_GENES];
+    double hyper;  // deaths and motions: what hyper scored in the last tick (NaN when unknown)
 };
 
 // Makes the database at path anew (tables, indexes); false on failure.

@@ -1,13 +1,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "lineage/lineage_store.h"
-#include "swimbots/designer_genes.h"
-#include "swimbots/genetics.h"
+#include "lineage/lineage_traits.h"
+#include "swimbots/swimmer_describe.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ sqlite3_stmt* insert_birth = nullptr;
 sqlite3_stmt* insert_death = nullptr;
 sqlite3_stmt* insert_pond = nullptr;
 sqlite3_stmt* set_next_id = nullptr;
+sqlite3_stmt* insert_motion = nullptr;
 
 const char* const SCHEMA =
     "CREATE TABLE IF NOT EXISTS lineage_ponds (pond INTEGER PRIMARY KEY, kind TEXT NOT NULL,"
@@ -25,6 +27,9 @@ const char* const SCHEMA =
     " slot INTEGER NOT NULL, genes BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS deaths (id INTEGER PRIMARY KEY, tick INTEGER NOT NULL, cause TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS lineage_state (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    // What hyper scored in a swimbot's last tick, at its death or, while it
+    // lives, at the last export (a death's replaces it).
+    "CREATE TABLE IF NOT EXISTS motion (id INTEGER PRIMARY KEY, tick INTEGER NOT NULL, hyper REAL NOT NULL);"
     "CREATE INDEX IF NOT EXISTS swimbots_by_pursuer ON swimbots (pursuer);"
     "CREATE INDEX IF NOT EXISTS swimbots_by_pursued ON swimbots (pursued);"
     "CREATE INDEX IF NOT EXISTS swimbots_by_tick ON swimbots (pond, tick);"
@@ -39,7 +44,7 @@ const char* cause_name(uint8_t cause) {
 }
 
 void finalize_statements() {
-    for (sqlite3_stmt** s : {&insert_birth, &insert_death, &insert_pond, &set_next_id}) {
+    for (sqlite3_stmt** s : {&insert_birth, &insert_death, &insert_pond, &set_next_id, &insert_motion}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -55,7 +60,9 @@ bool prepare_statements() {
            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO lineage_ponds VALUES (?, ?, ?, ?)", -1, &insert_pond,
                               nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO lineage_state VALUES ('next_id', ?)", -1, &set_next_id,
-                              nullptr) == SQLITE_OK;
+                              nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO motion VALUES (?, ?, ?)", -1, &insert_motion, nullptr) ==
+               SQLITE_OK;
 }
 
 bool step_once(sqlite3_stmt* s) {
@@ -79,26 +86,34 @@ bool copy_database(sqlite3* from, sqlite3* to) {
     return sqlite3_backup_finish(backup) == SQLITE_OK && step == SQLITE_DONE;
 }
 
-bool has_lineage_tables(sqlite3* in) {
+bool has_table(sqlite3* in, const char* name) {
     sqlite3_stmt* s = nullptr;
-    bool found = sqlite3_prepare_v2(in, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'swimbots'", -1,
-                                    &s, nullptr) == SQLITE_OK &&
-                 sqlite3_step(s) == SQLITE_ROW;
+    bool found = sqlite3_prepare_v2(in, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &s,
+                                    nullptr) == SQLITE_OK &&
+                 sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
     sqlite3_finalize(s);
     return found;
 }
 
-// The body mass a genome grows (the measure the big and small criteria score).
-double mass_of_genes(const uint8_t* gene, int* parts) {
-    *parts = gene_whole_trait(gene[GeneNumParts], 8, MIN_SWIMMER_PARTS);
-    double mass = 0.0;
-    for (int p = 1; p <= *parts; p++) {
-        const uint8_t* block = gene + GENE_PART_FIRST + GENES_PER_PART * (p - 1);
-        mass += gene_continuous_trait(block[GENE_OFFSET_LENGTH], 23.0, 2.0) *
-                gene_continuous_trait(block[GENE_OFFSET_THICKNESS], 4.5, 0.5);
-    }
-    return mass;
+bool has_lineage_tables(sqlite3* in) { return has_table(in, "swimbots"); }
+
+bool write_motion(const lineage_event_type& e) {
+    if (std::isnan(e.hyper)) return true;
+    sqlite3_bind_int64(insert_motion, 1, sqlite3_int64(e.id));
+    sqlite3_bind_int64(insert_motion, 2, e.tick);
+    sqlite3_bind_double(insert_motion, 3, e.hyper);
+    return step_once(insert_motion);
 }
+
+// A score as the export writes it; empty when unknown (SQL NULL).
+void format_score(char* out, size_t size, sqlite3_stmt* s, int column) {
+    if (sqlite3_column_type(s, column) == SQLITE_NULL) {
+        out[0] = '\0';
+    } else {
+        std::snprintf(out, size, "%.6f", sqlite3_column_double(s, column));
+    }
+}
+
 
 }  // namespace
 
@@ -149,7 +164,9 @@ bool lineage_store_write(const lineage_event_type* events, int count, uint64_t n
             sqlite3_bind_int64(insert_death, 1, sqlite3_int64(e.id));
             sqlite3_bind_int64(insert_death, 2, e.tick);
             sqlite3_bind_text(insert_death, 3, cause_name(e.cause), -1, SQLITE_STATIC);
-            ok = step_once(insert_death);
+            ok = step_once(insert_death) && write_motion(e);
+        } else if (e.kind == LineageEventMotion) {
+            ok = write_motion(e);
         } else {
             char kind[NUM_GENES + 1] = {};
             std::memcpy(kind, e.genes, NUM_GENES);
@@ -182,6 +199,7 @@ bool lineage_store_prune() {
         "INSERT INTO kept SELECT id FROM line;"
         "DELETE FROM swimbots WHERE id NOT IN (SELECT id FROM kept);"
         "DELETE FROM deaths WHERE id NOT IN (SELECT id FROM kept);"
+        "DELETE FROM motion WHERE id NOT IN (SELECT id FROM kept);"
         "COMMIT;";
     if (sqlite3_exec(db, prune, nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -234,12 +252,18 @@ bool lineage_store_export(const char* source, const char* csv_path) {
     }
     std::FILE* csv = std::fopen(csv_path, "w");
     sqlite3_stmt* s = nullptr;
-    bool ok = csv != nullptr &&
-              sqlite3_prepare_v2(in,
-                                 "SELECT s.id, s.pursuer, s.pursued, s.tick, d.tick, s.generation, s.pond, s.genes"
-                                 " FROM swimbots s LEFT JOIN deaths d ON d.id = s.id ORDER BY s.id",
-                                 -1, &s, nullptr) == SQLITE_OK;
-    if (ok) std::fputs("id,ancestor_list,origin_time,destruction_time,generation,pond,parts,mass\n", csv);
+    // A database from before motion was kept has no motion to tell.
+    const char* query = has_table(in, "motion")
+                            ? "SELECT s.id, s.pursuer, s.pursued, s.tick, d.tick, s.generation, s.pond, s.genes,"
+                              " m.hyper, m.tick FROM swimbots s LEFT JOIN deaths d ON d.id = s.id"
+                              " LEFT JOIN motion m ON m.id = s.id ORDER BY s.id"
+                            : "SELECT s.id, s.pursuer, s.pursued, s.tick, d.tick, s.generation, s.pond, s.genes,"
+                              " NULL, NULL FROM swimbots s LEFT JOIN deaths d ON d.id = s.id ORDER BY s.id";
+    bool ok = csv != nullptr && sqlite3_prepare_v2(in, query, -1, &s, nullptr) == SQLITE_OK;
+    if (ok)
+        std::fputs("id,ancestor_list,origin_time,destruction_time,generation,pond,parts,mass,"
+                   "color,red,orange,yellow,green,blue,violet,long,straight,hyper,hyper_time\n",
+                   csv);
     int step = SQLITE_DONE;
     while (ok && (step = sqlite3_step(s)) == SQLITE_ROW) {
         char ancestors[64];
@@ -252,13 +276,24 @@ bool lineage_store_export(const char* source, const char* csv_path) {
         char destruction[24] = "inf";
         if (sqlite3_column_type(s, 4) != SQLITE_NULL)
             std::snprintf(destruction, sizeof destruction, "%lld", sqlite3_column_int64(s, 4));
-        int parts = 0;
-        double mass = 0.0;
-        if (sqlite3_column_bytes(s, 7) == NUM_GENES)
-            mass = mass_of_genes(static_cast<const uint8_t*>(sqlite3_column_blob(s, 7)), &parts);
-        std::fprintf(csv, "%lld,%s,%lld,%s,%lld,%lld,%d,%.3f\n", sqlite3_column_int64(s, 0), ancestors,
-                     sqlite3_column_int64(s, 3), destruction, sqlite3_column_int64(s, 5), sqlite3_column_int64(s, 6),
-                     parts, mass);
+        std::fprintf(csv, "%lld,%s,%lld,%s,%lld,%lld,", sqlite3_column_int64(s, 0), ancestors,
+                     sqlite3_column_int64(s, 3), destruction, sqlite3_column_int64(s, 5), sqlite3_column_int64(s, 6));
+        // Genes of another length (a damaged row) tell no traits.
+        if (sqlite3_column_bytes(s, 7) == NUM_GENES) {
+            genome_traits_type t;
+            measure_genome_traits(static_cast<const uint8_t*>(sqlite3_column_blob(s, 7)), &t);
+            std::fprintf(csv, "%d,%.3f,%s,", t.parts, t.mass, part_color_name(t.dominant_color));
+            for (double share : t.color_share) std::fprintf(csv, "%.6f,", share);
+            std::fprintf(csv, "%.6f,%.6f,", t.long_score, t.straight_score);
+        } else {
+            std::fputs(",,,,,,,,,,,", csv);
+        }
+        char hyper[32];
+        char hyper_time[24] = "";
+        format_score(hyper, sizeof hyper, s, 8);
+        if (sqlite3_column_type(s, 9) != SQLITE_NULL)
+            std::snprintf(hyper_time, sizeof hyper_time, "%lld", sqlite3_column_int64(s, 9));
+        std::fprintf(csv, "%s,%s\n", hyper, hyper_time);
     }
     ok = ok && step == SQLITE_DONE;
     sqlite3_finalize(s);

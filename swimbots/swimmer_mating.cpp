@@ -172,7 +172,10 @@ double measure_attractiveness(int s, int candidate) {
 
 double attractiveness_of_candidate(int candidate, Attraction_criterion criterion) {
     assert(valid_swimmer_index(candidate));
-    const swimmer_type& c = swimmer[candidate];
+    return attractiveness_of_body(swimmer[candidate], criterion);
+}
+
+double attractiveness_of_body(const swimmer_type& c, Attraction_criterion criterion) {
     switch (criterion) {
         case BIG_ATTRACTION: return body_mass(c) / MAX_BODY_MASS;
         case SMALL_ATTRACTION: return 1.0 - body_mass(c) / MAX_BODY_MASS;
@@ -188,7 +191,10 @@ double attractiveness_of_candidate(int candidate, Attraction_criterion criterion
 
 double percentage_of_body_color(int s, int color) {
     assert(valid_swimmer_index(s));
-    const swimmer_type& self = swimmer[s];
+    return share_of_body_color(swimmer[s], color);
+}
+
+double share_of_body_color(const swimmer_type& self, int color) {
     double total = 0.0;
     double matching = 0.0;
     for (int p = 1; p <= part_count(self); ++p) {
@@ -198,6 +204,20 @@ double percentage_of_body_color(int s, int color) {
     // A body without mass has no colour to speak of.
     if (total <= 0.0) return 0.0;
     return matching / total;
+}
+
+int dominant_color_of_body(const swimmer_type& body) {
+    float best = 0.0f;
+    int dominant = RED_PART_COLOR;
+    for (int c = RED_PART_COLOR; c <= VIOLET_PART_COLOR; c++) {
+        const float share = static_cast<float>(share_of_body_color(body, c));
+        // Strictly greater: ties go to the lower colour.
+        if (share > best) {
+            best = share;
+            dominant = c;
+        }
+    }
+    return dominant;
 }
 
 void try_to_mate(int s) {

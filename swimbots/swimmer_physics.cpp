@@ -153,7 +153,7 @@ bool run_muscle_clock(int s) {
 }
 
 template <bool push_water>
-float build_body(int s);
+float build_body(swimmer_type& self);
 void finish_physics(int s);
 
 // The swimbot's tick up to its body; false when it has died of age.
@@ -172,7 +172,7 @@ bool start_swimmer_tick(int s) {
 
 // compute_anatomy and compute_physics, the water forces in the anatomy's last pass.
 void finish_swimmer_tick(int s) {
-    give_back_stroke_energy(s, build_body<true>(s));
+    give_back_stroke_energy(s, build_body<true>(swimmer[s]));
     finish_physics(s);
 }
 
@@ -252,7 +252,7 @@ void compute_pending_bodies(const int* slots, int count, float* give_back) {
     constexpr int FEWEST_FOR_LANES = 4;
     if (body_step_mode != BODY_STEP_CHECKED && count < FEWEST_FOR_LANES) {
         for (int i = 0; i < count; i++) {
-            give_back[i] = build_body<true>(slots[i]);
+            give_back[i] = build_body<true>(swimmer[slots[i]]);
         }
         return;
     }
@@ -272,7 +272,7 @@ void compute_pending_bodies(const int* slots, int count, float* give_back) {
     for (int i = 0; i < count; i++) {
         lanes[i] = swimmer[slots[i]];
         swimmer[slots[i]] = before[i];
-        give_back[i] = build_body<true>(slots[i]);
+        give_back[i] = build_body<true>(swimmer[slots[i]]);
     }
     for (int i = 0; i < count && !first_difference[0]; i++) {
         same_body(slots[i], lanes[i], lanes_give[i], swimmer[slots[i]], give_back[i]);
@@ -342,9 +342,9 @@ body_step_mode_type set_body_step_mode(body_step_mode_type mode) {
 
 const char* body_step_first_difference() { return first_difference; }
 
-float get_moment_adjustment(int s) {
-    assert(valid_swimmer_index(s));
-    const swimmer_type& self = swimmer[s];
+namespace {
+
+float moment_adjustment(const swimmer_type& self) {
     float adjustment = 0.0f;
     for (int p = 2; p <= self.num_parts; p++) {
         adjustment += self.part[p].muscle.bend_angle * self.part[p].moment_factor;
@@ -352,14 +352,19 @@ float get_moment_adjustment(int s) {
     return adjustment;
 }
 
+}  // namespace
+
+float get_moment_adjustment(int s) {
+    assert(valid_swimmer_index(s));
+    return moment_adjustment(swimmer[s]);
+}
+
 namespace {
 
 // compute_anatomy, and with push_water also compute_fluid_forces, whose
 // every part is final as soon as the last pass has shifted it.
 template <bool push_water>
-float build_body(int s) {
-    assert(valid_swimmer_index(s));
-    swimmer_type& self = swimmer[s];
+float build_body(swimmer_type& self) {
     assert_body_indices(self);
     part_type* part = self.part;
 
@@ -367,7 +372,7 @@ float build_body(int s) {
     part[ROOT_PART].end = self.position;
     // Bent parts swing one way, so the body's frame turns the other way by the
     // share of the mass that swings (last tick's bends).
-    part[ROOT_PART].orientation = self.orientation - get_moment_adjustment(s);
+    part[ROOT_PART].orientation = self.orientation - moment_adjustment(self);
 
     self.heading = direction_of(self.orientation);
     // Positive when the focus lies counter-clockwise of the heading.
@@ -469,7 +474,13 @@ void finish_physics(int s) {
 }  // namespace
 
 void compute_anatomy(int s) {
-    build_body<false>(s);
+    assert(valid_swimmer_index(s));
+    build_body<false>(swimmer[s]);
+}
+
+void compute_anatomy_of(swimmer_type* body) {
+    assert(body != nullptr);
+    build_body<false>(*body);
 }
 
 void calculate_center_of_mass(swimmer_type* body) {

@@ -12,6 +12,7 @@
 #include "research/parameters.h"
 #include "swimbots/designer_genes.h"
 #include "swimbots/genetics.h"
+#include "swimbots/swimmer_body_lanes.h"
 #include "swimbots/swimmers_internal.h"
 
 namespace swimmers_state {
@@ -41,10 +42,9 @@ constexpr double START_DISK_RADIUS = 1600.0;
 constexpr float STARTING_AGE_MIN = 1000.0f;
 constexpr float STARTING_AGE_SPAN = 39000.0f;
 
-// Decodes slot s's genome. Every trait is a pure function of its genes, so
-// the values cannot leave their ranges.
-void use_random_phenotype_scheme(int s) {
-    swimmer_type& self = swimmer[s];
+// Decodes the record's genome; a still body keeps its resting shape. Every
+// trait is a pure function of its genes, so the values cannot leave their ranges.
+void use_random_phenotype_scheme(swimmer_type& self, bool still) {
     const uint8_t* gene = self.dna.gene;
 
     self.num_parts = gene_whole_trait(gene[GeneNumParts], 8, MIN_SWIMMER_PARTS);
@@ -69,8 +69,7 @@ void use_random_phenotype_scheme(int s) {
         part.muscle.turn_phase_affector = gene_continuous_trait(block[GENE_OFFSET_TURN_PHASE], 2.0, -1.0);
     }
 
-    // Slot 1 always holds a swimbot that keeps its resting shape and never strokes.
-    if (s == 1) {
+    if (still) {
         for (int p = 1; p <= MAX_SWIMMER_PARTS; p++) {
             self.part[p].muscle.amp = 0.0f;
             self.part[p].muscle.turn_amp_affector = 0.0f;
@@ -108,6 +107,38 @@ void assert_part_within_limits([[maybe_unused]] const part_type& part, [[maybe_u
     assert(part.muscle.turn_phase_affector >= MIN_MUSCLE_TURN_PHASE &&
            part.muscle.turn_phase_affector <= MAX_MUSCLE_TURN_PHASE);
     assert(part.color >= RED_PART_COLOR && part.color <= VIOLET_PART_COLOR);
+}
+
+void color_body(swimmer_type& self) {
+    const int shift = static_cast<int>(self.color_shift);
+    // A root always precedes its part, so its colour is already final: each
+    // level of the tree steps the colour once more round the six-colour cycle.
+    for (int p = 1; p <= MAX_SWIMMER_PARTS; p++) {
+        part_type& part = self.part[p];
+        assert(part.root >= 0 && part.root < p);
+        int color = self.part[part.root].color + shift;
+        if (color > VIOLET_PART_COLOR) {
+            color -= NUM_PART_COLORS;
+        }
+        assert(color >= RED_PART_COLOR && color <= VIOLET_PART_COLOR);
+        part.color = color;
+    }
+}
+
+// The colours and the masses of a decoded body.
+void weigh_body(swimmer_type& self) {
+    color_body(self);
+
+    self.sum_lengths = 0.0f;
+    self.mass = 0.0f;
+    for (int p = 1; p <= self.num_parts; p++) {
+        part_type& part = self.part[p];
+        assert_part_within_limits(part, p);
+        self.sum_lengths += part.length;
+        part.mass = part.length * part.thickness;
+        self.mass += part.mass;
+    }
+    self.part[ROOT_PART].thickness = self.part[1].thickness;
 }
 
 }  // namespace
@@ -201,45 +232,33 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
 
 void express_genotype_as_phenotype(int s) {
     assert(valid_swimmer_index(s));
-    use_random_phenotype_scheme(s);
+    // Slot 1 always holds a swimbot that keeps its resting shape and never strokes.
+    use_random_phenotype_scheme(swimmer[s], s == 1);
 }
 
 void initialize_body_attributes(int s) {
     assert(valid_swimmer_index(s));
-    swimmer_type& self = swimmer[s];
-    create_swimmer_coloration(s);
-
-    self.sum_lengths = 0.0f;
-    self.mass = 0.0f;
-    for (int p = 1; p <= self.num_parts; p++) {
-        part_type& part = self.part[p];
-        assert_part_within_limits(part, p);
-        self.sum_lengths += part.length;
-        part.mass = part.length * part.thickness;
-        self.mass += part.mass;
-    }
-    self.part[ROOT_PART].thickness = self.part[1].thickness;
-
+    weigh_body(swimmer[s]);
     compute_moment_factors(s);
 }
 
 void create_swimmer_coloration(int s) {
     assert(valid_swimmer_index(s));
-    swimmer_type& self = swimmer[s];
-    const int shift = static_cast<int>(self.color_shift);
-    // A root always precedes its part, so its colour is already final: each
-    // level of the tree steps the colour once more round the six-colour cycle.
-    for (int p = 1; p <= MAX_SWIMMER_PARTS; p++) {
-        part_type& part = self.part[p];
-        assert(part.root >= 0 && part.root < p);
-        int color = self.part[part.root].color + shift;
-        if (color > VIOLET_PART_COLOR) {
-            color -= NUM_PART_COLORS;
-        }
-        assert(color >= RED_PART_COLOR && color <= VIOLET_PART_COLOR);
-        part.color = color;
-    }
+    color_body(swimmer[s]);
 }
+
+void build_body_at_rest(const dna_type* dna, swimmer_type* out) {
+    assert(dna != nullptr && out != nullptr);
+    *out = swimmer_type{};
+    out->dna = *dna;
+    use_random_phenotype_scheme(*out, true);
+    weigh_body(*out);
+    initialize_brain(&out->brain);
+    out->age = FULL_SIZE_AGE;
+    out->alive = 1;
+    compute_anatomy_of(out);
+}
+
 
 void compute_moment_factors(int s) {
     assert(valid_swimmer_index(s));
@@ -291,17 +310,7 @@ void initialize_brain(brain_type* brain) {
 
 int perceived_own_coloration(int s) {
     assert(valid_swimmer_index(s));
-    float best = 0.0f;
-    int dominant = RED_PART_COLOR;
-    for (int c = RED_PART_COLOR; c <= VIOLET_PART_COLOR; c++) {
-        const float share = static_cast<float>(percentage_of_body_color(s, c));
-        // Strictly greater: ties go to the lower colour.
-        if (share > best) {
-            best = share;
-            dominant = c;
-        }
-    }
-    return dominant;
+    return dominant_color_of_body(swimmer[s]);
 }
 
 vector_2D_type position_of_swimmer(int s) {

@@ -22,6 +22,10 @@ void compute_moment_factors(int s);
 void determine_part_decendents(int s);
 void initialize_brain(brain_type* brain);
 int perceived_own_coloration(int s);
+// The body a genome grows, full grown and at rest (no stroke bends it), built
+// as a newborn's is but into *out, at the origin facing up: nothing in the
+// pond or the random stream is touched.
+void build_body_at_rest(const dna_type* dna, swimmer_type* out);
 
 // The tick and the body.
 void compute_all_swimmers();
@@ -74,6 +78,10 @@ double measure_attractiveness(int s, int candidate);
 // the two colour criteria, which also depend on the chooser; those give 0).
 double attractiveness_of_candidate(int candidate, Attraction_criterion criterion);
 double percentage_of_body_color(int s, int color);
+// The same three measures of a body record (one in no slot, say).
+double attractiveness_of_body(const swimmer_type& body, Attraction_criterion criterion);
+double share_of_body_color(const swimmer_type& body, int color);
+int dominant_color_of_body(const swimmer_type& body);
 void try_to_mate(int s);
 int reincarnate_dead_swimmer();
 

@@ -31,6 +31,9 @@ extern float last_energy_level[MAX_SWIMMERS];
 void keep_slot_order();
 void keep_slot_order_for(int s);
 
+// compute_anatomy of a record outside the array (it reads nothing else).
+void compute_anatomy_of(swimmer_type* body);
+
 // One more offspring or meal; a count that reached the top stays there.
 inline void count_one_more(int32_t* counter) {
     if (*counter < MAX_SWIMMER_TALLY) *counter += 1;

@@ -63,6 +63,42 @@ else
     fail "python3-dendropy is missing (scripts/setup.sh installs it)"
 fi
 
+# ---- The traits the criteria score: in range, colour shares whole, motion where it was measured ----
+traits=$(/usr/bin/python3 - phylogeny.csv 20000 <<'PY'
+import csv, sys
+names = ["red", "orange", "yellow", "green", "blue", "violet"]
+rows = list(csv.DictReader(open(sys.argv[1], newline="")))
+header = list(rows[0].keys())
+first = ["id", "ancestor_list", "origin_time", "destruction_time", "generation", "pond", "parts", "mass"]
+if header != first + ["color"] + names + ["long", "straight", "hyper", "hyper_time"]:
+    sys.exit(f"columns: {header}")
+for r in rows:
+    shares = [float(r[n]) for n in names]
+    scores = [float(r[n]) for n in ("long", "straight", "hyper")] + shares
+    if not (2 <= int(r["parts"]) <= 10 and 0 < float(r["mass"]) <= 1250 and all(0 <= v <= 1 for v in scores)):
+        sys.exit(f"out of range: {r}")
+    if abs(sum(shares) - 1) > 1e-5 or r["color"] != names[shares.index(max(shares))]:
+        sys.exit(f"colours: {r}")
+    # Measured in the last tick of life, or for the living at the end of the run.
+    expected = sys.argv[2] if r["destruction_time"] == "inf" else r["destruction_time"]
+    if r["hyper_time"] != expected:
+        sys.exit(f"hyper measured at {r['hyper_time']}, not {expected}: {r}")
+moving = sum(float(r["hyper"]) > 0 for r in rows)
+print(f"rows {len(rows)} moving {moving}")
+PY
+) || fail "traits: $traits"
+echo "traits: $traits"
+# A database from before motion was kept: the same columns, the motion empty.
+cp run.sqlite old.sqlite
+/usr/bin/python3 -c 'import sqlite3, sys
+db = sqlite3.connect(sys.argv[1]); db.execute("DROP TABLE motion"); db.commit()' old.sqlite
+"$SIM" --from-lineage old.sqlite --phylogeny old.csv || fail "export of an older database"
+cut_motion() { /usr/bin/python3 -c 'import csv, sys
+for r in csv.reader(open(sys.argv[1], newline="")): print(r[:-2], r[-2:] == ["", ""])' "$1"; }
+[ "$(cut_motion old.csv | grep -c "False$")" = 1 ] || fail "an older database's export has motion values"
+[ "$(cut_motion old.csv | sed 's/ [A-Za-z]*$//')" = "$(cut_motion phylogeny.csv | sed 's/ [A-Za-z]*$//')" ] ||
+    fail "an older database's export differs in its other columns"
+
 # ---- Continued beside the loaded file: the old ids stay, new ones follow ----
 "$SIM" --load end.tdm --seed 4 --ticks 3000 --lineage more.sqlite --phylogeny more.csv --quiet 2>err.txt || fail "continued run"
 [ ! -s err.txt ] || fail "continuing said: $(cat err.txt)"
