@@ -69,7 +69,8 @@ void reset_everything() {
 bool temporary_beside(const char* target, char* temporary, size_t capacity) {
     const char* slash = std::strrchr(target, '/');
     const int folder = slash == nullptr ? 0 : int(slash - target) + 1;
-    const int length = std::snprintf(temporary, capacity, "%.*s.tdc-XXXXXX", folder, target);
+    const int length =
+        std::snprintf(temporary, capacity, "%.*s%sXXXXXX", folder, target, COMPANION_TEMPORARY_PREFIX);
     if (length <= 0 || size_t(length) >= capacity) return false;
     const int fd = ::mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) return false;
@@ -81,12 +82,16 @@ bool temporary_beside(const char* target, char* temporary, size_t capacity) {
     return ok;
 }
 
+// What SQLite may leave beside a database it did not finish.
+const char* const sqlite_side_files[] = {"-journal", "-wal", "-shm"};
+
 void remove_temporary(const char* temporary) {
     ::unlink(temporary);
-    // What SQLite may leave beside a database it did not finish.
-    char journal[PATH_MAX + 16];
-    std::snprintf(journal, sizeof journal, "%s-journal", temporary);
-    ::unlink(journal);
+    for (const char* suffix : sqlite_side_files) {
+        char side[PATH_MAX + 16];
+        std::snprintf(side, sizeof side, "%s%s", temporary, suffix);
+        ::unlink(side);
+    }
 }
 
 bool failed_companion(const char* reason) {
@@ -169,6 +174,19 @@ void companion_register_database(companion_fill_fn fill, companion_adopt_fn adop
     database_fill = fill;
     database_adopt = adopt;
     database_reset = reset;
+}
+
+bool is_companion_temporary_name(const char* name) {
+    const size_t length = std::strlen(COMPANION_TEMPORARY_PREFIX) + 6;
+    char base[32];
+    if (std::strlen(name) < length || length >= sizeof base) return false;
+    std::memcpy(base, name, length);
+    base[length] = '\0';
+    if (!is_temporary_name_with_prefix(base, COMPANION_TEMPORARY_PREFIX)) return false;
+    if (name[length] == '\0') return true;
+    for (const char* suffix : sqlite_side_files)
+        if (std::strcmp(name + length, suffix) == 0) return true;
+    return false;
 }
 
 bool companion_file_name(const char* pool_name, char* out, size_t capacity) {

@@ -35,6 +35,12 @@ using companion_fill_fn = bool (*)(const char* path);
 using companion_adopt_fn = bool (*)(const char* path);
 void companion_register_database(companion_fill_fn fill, companion_adopt_fn adopt, companion_reset_fn reset);
 
+// A companion is written as "FOLDER/.tdc-" and six letters, renamed into place.
+constexpr const char* COMPANION_TEMPORARY_PREFIX = ".tdc-";
+// True for the name of such a temporary or of what SQLite keeps beside one
+// ("-journal", "-wal", "-shm"); no folder part.
+bool is_companion_temporary_name(const char* name);
+
 // Writes "NAME.sqlite" for a pool file name into out; false when it does not fit.
 bool companion_file_name(const char* pool_name, char* out, size_t capacity);
 

@@ -185,14 +185,24 @@ void clear_stale_temporaries()
     DIR* folder = ::opendir(".");
     if (folder == nullptr) return;
     std::vector<std::pair<timespec, std::string>> stale;
+    // A companion's temporary is never whole on its own: a killed save's is
+    // only removed.
+    std::vector<std::string> stale_companions;
     const time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(folder)) {
         struct stat info;
-        if (is_pool_file_temporary_name(entry->d_name) && is_regular_file(entry->d_name, &info) &&
-            now - info.st_mtim.tv_sec >= STALE_TEMPORARY_SECONDS)
-            stale.emplace_back(info.st_mtim, entry->d_name);
+        const bool pool = is_pool_file_temporary_name(entry->d_name);
+        if ((pool || is_companion_temporary_name(entry->d_name)) && is_regular_file(entry->d_name, &info) &&
+            now - info.st_mtim.tv_sec >= STALE_TEMPORARY_SECONDS) {
+            if (pool) {
+                stale.emplace_back(info.st_mtim, entry->d_name);
+            } else {
+                stale_companions.emplace_back(entry->d_name);
+            }
+        }
     }
     ::closedir(folder);
+    for (const std::string& name : stale_companions) ::unlink(name.c_str());
     std::sort(stale.begin(), stale.end(), [](const auto& a, const auto& b) {
         return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec > b.first.tv_sec : a.first.tv_nsec > b.first.tv_nsec;
     });

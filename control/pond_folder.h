@@ -28,8 +28,8 @@ long newest_previous_pond_number();
 bool set_aside_refused_recovery_file(char* kept_as, size_t capacity);
 
 // Removes the temporaries that killed saves left in the folder (only the
-// pool file writer's own name pattern, only regular files, only ones older
-// than a save can take). When the folder has no recovery file, the newest
+// pool file writer's and the companion writer's own name patterns, only
+// regular files, only ones older than a save can take). When the folder has no recovery file, the newest
 // complete one becomes it instead. Needs the lock.
 void clear_stale_temporaries();
 // A temporary younger than this may belong to a save that is running.

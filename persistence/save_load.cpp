@@ -570,13 +570,17 @@ bool save_failed(const char* name, const char* why) {
 
 }  // namespace
 
-bool is_pool_file_temporary_name(const char* name) {
-    const size_t prefix = std::strlen(POOL_FILE_TEMPORARY_PREFIX);
-    if (std::strncmp(name, POOL_FILE_TEMPORARY_PREFIX, prefix) != 0 || std::strlen(name) != prefix + 6) return false;
+bool is_temporary_name_with_prefix(const char* name, const char* prefix) {
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(name, prefix, length) != 0 || std::strlen(name) != length + 6) return false;
     // mkostemp's letters.
-    for (const char* c = name + prefix; *c != '\0'; c++)
+    for (const char* c = name + length; *c != '\0'; c++)
         if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
     return true;
+}
+
+bool is_pool_file_temporary_name(const char* name) {
+    return is_temporary_name_with_prefix(name, POOL_FILE_TEMPORARY_PREFIX);
 }
 
 const char* pool_file_name(int file_number) {

@@ -27,6 +27,8 @@ constexpr const char* RECOVERY_POOL_FILE_NAME = "recent_pool_version_3.tdm";
 constexpr const char* POOL_FILE_TEMPORARY_PREFIX = ".tdm-";
 // True for a name a save's temporary file has (no folder part).
 bool is_pool_file_temporary_name(const char* name);
+// True for prefix followed by mkostemp's six letters and nothing else.
+bool is_temporary_name_with_prefix(const char* name, const char* prefix);
 
 // "pool_1.tdm" to "pool_4.tdm" for file numbers 1 to 4; nullptr otherwise.
 const char* pool_file_name(int file_number);

@@ -518,9 +518,9 @@ TEST_F(ControlTest, FolderLockIsExclusiveAgainstEitherKindOfHolder)
     EXPECT_EQ(as_unprivileged_user([] { return take_folder_lock() ? 1 : 0; }), 0);
 }
 
-// A save that was killed leaves its temporary; the next start removes the
-// old ones of the writer's own pattern and nothing else, and makes the
-// newest whole one the recovery file when there is none.
+// A save that was killed leaves its temporaries; the next start removes the
+// old ones of the pool file's and the companion's patterns and nothing else,
+// and makes the newest whole pool file the recovery file when there is none.
 TEST_F(ControlTest, StartRemovesStaleTemporariesAndRecoversAWholeOne)
 {
     start(false);
@@ -539,12 +539,24 @@ TEST_F(ControlTest, StartRemovesStaleTemporariesAndRecoversAWholeOne)
     fs::copy_file("whole.tdm", ".tdm-OLDER1");          // older and whole: removed
     age(".tdm-OLDER1", 7200);
     write_bytes(".tdm-young1", header_only_file(3));  // may be a save that runs
-    const char* left_alone[] = {".tdm-abc", "x.tdm-abcdef", ".tdm-link01", ".tdm-dir001", ".tdm-young1"};
-    write_bytes(".tdm-abc", header_only_file(3));
-    write_bytes("x.tdm-abcdef", header_only_file(3));
+    // A companion's temporaries and what SQLite left beside them: old ones go.
+    const char* old_companion_parts[] = {".tdc-aB3dE6", ".tdc-aB3dE6-journal", ".tdc-Qw3rt9-wal", ".tdc-Qw3rt9-shm"};
+    for (const char* name : old_companion_parts) {
+        write_bytes(name, header_only_file(3));
+        age(name, 3600);
+    }
+    write_bytes("whole.tdm.sqlite", header_only_file(3));  // a link's target stays
+    const char* left_alone[] = {".tdm-abc",     "x.tdm-abcdef",        ".tdm-link01",  ".tdm-dir001",
+                                ".tdm-young1",  ".tdc-young2",         ".tdc-link02",  ".tdc-dir002",
+                                ".tdc-abcdef-x", "x.tdc-abcdef",       ".tdc-abc-wal", "whole.tdm.sqlite"};
+    for (const char* name : {".tdm-abc", "x.tdm-abcdef", ".tdc-young2", ".tdc-abcdef-x", "x.tdc-abcdef", ".tdc-abc-wal"})
+        write_bytes(name, header_only_file(3));
     fs::create_directory(".tdm-dir001");
+    fs::create_directory(".tdc-dir002");
     fs::create_symlink("whole.tdm", ".tdm-link01");
-    for (const char* name : {".tdm-abc", "x.tdm-abcdef", ".tdm-dir001"}) {
+    fs::create_symlink("whole.tdm.sqlite", ".tdc-link02");
+    for (const char* name : {".tdm-abc", "x.tdm-abcdef", ".tdm-dir001", ".tdc-dir002", ".tdc-abcdef-x", "x.tdc-abcdef",
+                             ".tdc-abc-wal"}) {
         age(name, 3600);
     }
 
@@ -554,20 +566,26 @@ TEST_F(ControlTest, StartRemovesStaleTemporariesAndRecoversAWholeOne)
     EXPECT_FALSE(fs::exists(".tdm-aB3dE6"));
     EXPECT_FALSE(fs::exists(".tdm-Zz9Yy8"));
     EXPECT_FALSE(fs::exists(".tdm-OLDER1"));
+    for (const char* name : old_companion_parts) {
+        EXPECT_FALSE(fs::exists(name)) << name;
+    }
     for (const char* name : left_alone) {
         EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
     }
     stop();
 
     // A guest touches nothing.
-    write_bytes(".tdm-aB3dE6", header_only_file(3));
-    age(".tdm-aB3dE6", 3600);
+    for (const char* name : {".tdm-aB3dE6", ".tdc-aB3dE6"}) {
+        write_bytes(name, header_only_file(3));
+        age(name, 3600);
+    }
     const int other = open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(other, LOCK_EX), 0);
     start(true);
     stop();
     close(other);
     EXPECT_TRUE(fs::exists(".tdm-aB3dE6"));
+    EXPECT_TRUE(fs::exists(".tdc-aB3dE6"));
 }
 
 // A save while the pond runs (the host's every few minutes) draws nothing
