@@ -13,7 +13,7 @@ target_link_libraries(tidemarl_page PRIVATE tidemarl_sim)
 set_target_properties(tidemarl_page PROPERTIES OUTPUT_NAME tidemarl RUNTIME_OUTPUT_DIRECTORY ${WEB_PAGE_DIR})
 target_link_options(tidemarl_page PRIVATE
   -sENVIRONMENT=web -sINITIAL_MEMORY=${TIDEMARL_WEB_MEMORY} -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_page_hidden,_web_pond_time,_web_pond_lock_known,_web_pointer,_web_zoom_notches,_web_zoom_factor,_web_time_command,_web_speed_label,_web_pond_paused,_web_pond_file,_web_pond_file_bytes,_web_pool_file_limit,_web_open_pond,_web_start_seeded_pond
+  -sEXPORTED_FUNCTIONS=_main,_web_storage_loaded,_web_page_hidden,_web_pond_time,_web_pond_lock_known,_web_pointer,_web_zoom_notches,_web_zoom_factor,_web_time_command,_web_speed_label,_web_pond_paused,_web_pond_file,_web_pond_file_bytes,_web_pool_file_limit,_web_open_pond,_web_start_seeded_pond,_web_lineage_of_slot,_web_lineage_next_id
   -sEXPORTED_RUNTIME_METHODS=ccall -Wl,--wrap=flock)
 # The page's own JavaScript, in front of the program.
 set(WEB_PAGE_SCRIPTS ${CMAKE_SOURCE_DIR}/platform/web_host_storage.js ${CMAKE_SOURCE_DIR}/platform/web_host_input.js
