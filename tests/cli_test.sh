@@ -109,6 +109,15 @@ cmp -s d.csv e.csv || fail "--seed $seed did not repeat the run that printed it"
 "$SIM" --seed 11 --ticks 3000 --csv f.csv --snapshot f.png --quiet || fail "run with snapshot failed"
 cmp -s a.csv f.csv || fail "a final --snapshot changed the run"
 
+# The lanes' check runs the one-at-a-time course and finds nothing, or is
+# refused, saying why, where the processor has no lanes.
+"$SIM" --seed 11 --ticks 3000 --csv h.csv --check-lanes --quiet 2>h_err.txt
+case $? in
+0) cmp -s a.csv h.csv && [ ! -s h_err.txt ] || fail "--check-lanes changed the run: $(cat h_err.txt)" ;;
+2) grep -q "no vector lanes" h_err.txt && [ ! -e h.csv ] || fail "--check-lanes refused unclearly: $(cat h_err.txt)" ;;
+*) fail "--check-lanes stopped: $(cat h_err.txt)" ;;
+esac
+
 # The criterion is applied and reported.
 "$SIM" --seed 3 --ticks 200 --report 100 --criterion short >r.txt || fail "--criterion run failed"
 [ "$(grep -c '^tick .* criterion short$' r.txt)" -eq 2 ] || fail "report lines: $(cat r.txt)"

@@ -216,6 +216,11 @@ const char sim_help_text[] =
     "                      sparkles), so the pond after it is not the undrawn one\n"
     "  --quiet             no seed line, report lines, progress bar or summary;\n"
     "                      a seed chosen from the clock still goes to stderr\n"
+    "  --check-lanes       FOR DEBUGGING: compute every body both in vector lanes\n"
+    "                      and one at a time, go on with the one-at-a-time\n"
+    "                      results, and stop at the first field where the two\n"
+    "                      differ, naming the tick, slot and field (exit code 1).\n"
+    "                      Refused (exit code 2) where the processor has no lanes\n"
     "  --save FILE         write the pond to a pool file after the run (also after\n"
     "                      a failed write or a stop by signal), and its companion\n"
     "                      FILE.sqlite, with which a --load goes on exactly\n"
@@ -340,6 +345,7 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
                              std::strcmp(option, "--bench") == 0 ||
                              std::strcmp(option, "--global-view") == 0 ||
                              std::strcmp(option, "--quiet") == 0 ||
+                             std::strcmp(option, "--check-lanes") == 0 ||
                              std::strcmp(option, "--lineage-prune") == 0;
         const char* value = nullptr;
         if (!is_flag) {
@@ -364,6 +370,8 @@ bool parse_sim_options(int argc, char** argv, sim_options_type* o, char* error, 
             o->global_view = true;
         } else if (std::strcmp(option, "--quiet") == 0) {
             o->quiet = true;
+        } else if (std::strcmp(option, "--check-lanes") == 0) {
+            o->check_lanes = true;
         } else if (std::strcmp(option, "--lineage-prune") == 0) {
             o->lineage_prune = true;
         } else if (std::strcmp(option, "--lineage") == 0) {

@@ -53,6 +53,7 @@ struct sim_options_type {
     const char* snapshot_dir;
     const char* font_sheet_file;
     bool quiet;                      // no report lines, progress or summary
+    bool check_lanes;                // run the lane and one-at-a-time body steps side by side
     uint32_t bench_frames;           // 0: none; else frames drawn after the run and timed
     bool ticks_given;
     int describe_slot;               // -1: none; else the slot described after the run

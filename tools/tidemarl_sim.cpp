@@ -292,6 +292,10 @@ int run(const sim_options_type* options)
     if (unusable != 0) {
         return unusable;
     }
+    if (options->check_lanes && set_body_step_mode(BODY_STEP_CHECKED) != BODY_STEP_CHECKED) {
+        std::fprintf(stderr, "tidemarl-sim: --check-lanes: this processor has no vector lanes to check\n");
+        return EXIT_BAD_ARGUMENTS;
+    }
 
     control_options_type control_options = default_control_options();
     const int seed = options->seed_given ? options->seed : seed_of_clock(control_options.seed_clock);
@@ -460,6 +464,12 @@ int run(const sim_options_type* options)
         compute();
         update_population_census();
         ticks_run++;
+        if (options->check_lanes && body_step_first_difference()[0] != '\0') {
+            std::fprintf(stderr, "tidemarl-sim: the lanes differ from the one-at-a-time body step in tick %u, %s; "
+                         "the run ends here\n", control_time(), body_step_first_difference());
+            ok = false;
+            break;
+        }
         statistics_sample_type sample;
         if ((csv || traits || lineage_stats) && statistics_sample_was_just_taken() && get_latest_statistics_sample(&sample) &&
             sample.tick % options->sample_every == 0) {
