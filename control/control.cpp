@@ -100,6 +100,7 @@ void load_recovery_file_or_start_fresh()
         clear_stale_temporaries();
         // A second copy in the folder keeps its lineage in memory only.
         lineage_open(keeps_the_folders_pond ? LINEAGE_WORKING_FILE_NAME : nullptr, false);
+        lineage_prune_past_bytes(LINEAGE_WORKING_FILE_PRUNE_BYTES);
         // A file that is there but cannot be read may hold a good pond: it is
         // kept like a damaged one, never overwritten.
         const FileLoadingStatus status = load_pool_file_telling_why(RECOVERY_POOL_FILE_NAME);

@@ -128,3 +128,6 @@ FileLoadingStatus restore_newest_previous_pond();
 // The lineage database the desktop program writes as it runs; a save copies
 // it into the pool file's companion.
 constexpr const char* LINEAGE_WORKING_FILE_NAME = "tidemarl_lineage.sqlite";
+// Past this size the working database drops the dead that have no living
+// descendant, so a pond left running for weeks keeps a bounded lineage.
+constexpr long long LINEAGE_WORKING_FILE_PRUNE_BYTES = 16ll << 20;

@@ -10,8 +10,10 @@
 namespace {
 
 constexpr int MAX_BODY_LINES = 13;
-// Page 21 gives the number of previous ponds kept.
+// Page 21 gives the number of previous ponds kept, page 26 the size past
+// which the desktop's lineage drops dead lines.
 static_assert(PREVIOUS_PONDS_KEPT == 5);
+static_assert(LINEAGE_WORKING_FILE_PRUNE_BYTES == 16ll << 20);
 constexpr int HEADING_COLOR = PANEL_HEADING_COLOR;
 constexpr int TEXT_COLOR = PANEL_TEXT_COLOR;
 
@@ -326,6 +328,20 @@ const help_page_text_type help_pages[NUMBER_OF_HELP_PAGES] = {
       "starve, then food grows back. A population",
       "that evolves to swim better holds more",
       "swimbots on the same energy."}},
+    {"26 Lineage",
+     {"Every swimbot has a lasting id, never reused.",
+      "Its Swimbot screen names its parents (pursuer",
+      "first), its generation and how many of its",
+      "descendants live, with a row of its ancestors",
+      "drawn from their genes: click a living one to",
+      "select it. The F key colours every swimbot by",
+      "its founder line, with a legend of the biggest.",
+      "Each saved pond keeps its lineage beside it, as",
+      "pool_1.tdm.sqlite for pool_1.tdm. One that does",
+      "not match its pool file is refused, and the pond",
+      "loads as founders. Past 16 MB, dead lines go.",
+      "tidemarl-sim: --lineage, --lineage-prune,",
+      "--lineage-stats, --phylogeny, --from-lineage."}},
     {nullptr,
      {"Tidemarl version 3, by the Tidemarl project",
       "Enjoy the pond! " TIDEMARL_WEB_ADDRESS}},

@@ -18,7 +18,7 @@ enum FileAction : int8_t {
 };
 
 constexpr uint16_t INTERFACE_NUMBER_OF_BUTTONS = 57;
-constexpr int NUMBER_OF_HELP_PAGES = 26;
+constexpr int NUMBER_OF_HELP_PAGES = 27;
 
 // Button indices of the table. The dispatch maps them to commands.
 enum : uint16_t {

@@ -32,6 +32,11 @@ uint32_t pond = 0;
 uint32_t founders_in_pond = 0;
 uint32_t ticks_since_flush = 0;
 uint32_t ticks_since_prune = 0;
+// Pruning by size: the limit asked for (0: none) and the size that starts the
+// next prune, raised after a prune that leaves much, so that a big living
+// family is not pruned at every check.
+long long prune_past_bytes = 0;
+long long next_prune_at = 0;
 
 lineage_slot_type slot[MAX_SWIMMERS];
 lineage_event_type queue[QUEUE_CAPACITY];
@@ -163,6 +168,7 @@ bool lineage_open(const char* path, bool prune) {
     queued = 0;
     queue_overflowed = false;
     ticks_since_flush = ticks_since_prune = 0;
+    prune_past_bytes = next_prune_at = 0;
     std::memset(slot, 0, sizeof slot);
     companion_register_record("lineage", capture_record, restore_record, reset_record);
     companion_register_database(fill_companion, adopt_companion, nullptr);
@@ -245,11 +251,20 @@ void lineage_after_tick() {
     if (!keeping) return;
     ticks_since_flush++;
     ticks_since_prune++;
-    if (queued >= QUEUE_FLUSH_AT || ticks_since_flush >= FLUSH_EVERY_TICKS) lineage_flush();
+    bool flushed = false;
+    if (queued >= QUEUE_FLUSH_AT || ticks_since_flush >= FLUSH_EVERY_TICKS) flushed = lineage_flush();
     if (pruning && ticks_since_prune >= PRUNE_EVERY_TICKS) {
         ticks_since_prune = 0;
         if (!lineage_store_prune()) store_failed = true;
     }
+    if (flushed && prune_past_bytes > 0 && lineage_store_bytes() > next_prune_at) {
+        if (!lineage_store_prune()) store_failed = true;
+        next_prune_at = std::max(prune_past_bytes, 2 * lineage_store_bytes());
+    }
+}
+
+void lineage_prune_past_bytes(long long bytes) {
+    prune_past_bytes = next_prune_at = std::max(bytes, 0ll);
 }
 
 bool lineage_flush() {

@@ -32,6 +32,10 @@ struct lineage_slot_type {
 // file there is replaced); nullptr keeps ids only, in memory. Registers with
 // the companion. False, with a message on stderr, when the database cannot be made.
 bool lineage_open(const char* path, bool prune);
+// Prunes as the prune flag does, but only when the database has grown past
+// bytes (checked as it is written); after a prune that leaves more than half
+// of that, not before it has doubled again. 0 (as lineage_open sets) turns it off.
+void lineage_prune_past_bytes(long long bytes);
 // Writes what is queued and closes the database; the lineage stops.
 void lineage_close();
 bool lineage_is_open();

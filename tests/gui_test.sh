@@ -75,7 +75,7 @@ click $STATS; wait_until 5 "the stats screen" grey19_at $STATS_SPOT; settle; sle
 click 0.19 0.135; wait_until 5 "stats screen to close" not_grey19_at $STATS_SPOT
 click $INFO; wait_until 5 "the help screen" grey20_at $HELP_SPOT; settle; shot help-screen
 same_as_reference help-screen help-page-1 0.16 0.11 0.84 0.89
-help_text_height=$(text_height 0.17 0.79 0.5 0.87)   # the line "page  1 of 26"
+help_text_height=$(text_height 0.17 0.79 0.5 0.87)   # the line "page  1 of 27"
 click 0.248 0.143; wait_until 5 "help screen to close" not_grey20_at $HELP_SPOT
 click $VIEW; wait_until 5 "the view screen" grey19_at $VIEW_SPOT; settle; shot view-screen
 same_as_reference view-screen view 0.21 0.11 0.79 0.89

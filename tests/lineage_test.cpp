@@ -205,6 +205,47 @@ TEST_F(Lineage, PruningDropsOnlyLinesThatDiedOut) {
     expect_database_matches_pond(db);
 }
 
+// Pruning by size, as the desktop does: nothing goes while the database is
+// small; once it passes the limit, the lines that died out go. A prune that
+// leaves more than half the limit (a young pond's living family with its
+// ancestors) is not repeated at every write: the next waits for twice its size.
+TEST_F(Lineage, PruningPastASizeDropsDeadLinesAndWaitsForGrowth) {
+    start_seeded_pond(2710);
+    const std::string db = file("bounded.sqlite");
+    ASSERT_TRUE(lineage_open(db.c_str(), false));
+    constexpr long long limit = 160 << 10;
+    lineage_prune_past_bytes(limit);
+    lineage_found_pond("random");
+    long long threshold = limit;
+    long long dropped = 0;
+    long long previous_bytes = 0;
+    int prunes = 0;
+    // Each step ends on the lineage's own write, which is where it checks the size.
+    for (int k = 0; k < 60; k++) {
+        run_ticks(1000);
+        ASSERT_TRUE(lineage_flush());
+        const long long bytes = lineage_database_bytes();
+        const long long now_dropped = (long long)lineage_next_id() - 1 - query(db, "SELECT count(*) FROM swimbots");
+        if (now_dropped > dropped) {
+            // Only a step's growth short of the limit before it.
+            if (prunes == 0) {
+                EXPECT_GT(previous_bytes, limit * 3 / 4) << "pruned while small";
+            }
+            prunes++;
+            threshold = std::max(limit, 2 * bytes);
+        } else {
+            EXPECT_LE(bytes, threshold) << "not pruned after " << k + 1 << "000 ticks";
+        }
+        dropped = now_dropped;
+        previous_bytes = bytes;
+    }
+    EXPECT_EQ(prunes, 1);
+    EXPECT_EQ(query(db, "SELECT count(*) FROM swimbots c WHERE (c.pursuer IS NOT NULL AND c.pursuer NOT IN"
+                        " (SELECT id FROM swimbots)) OR (c.pursued IS NOT NULL AND c.pursued NOT IN (SELECT id FROM swimbots))"),
+              0);
+    expect_database_matches_pond(db);
+}
+
 // The desktop's working database is killed at random moments while it saves;
 // every time, the pool file and its companion load to a lineage that fits the pond.
 TEST_F(Lineage, SaveKillAndReloadStayConsistent) {
