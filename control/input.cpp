@@ -17,6 +17,7 @@
 #include "control/keys.h"
 #include "control/time_control.h"
 #include "display/show_families.h"
+#include "display/show_swimbot.h"
 #include "environment/food.h"
 #include "environment/pond.h"
 #include "interface/interface.h"
@@ -71,9 +72,24 @@ void apply_mate_screen_choice()
     microscope_on();
 }
 
+// A press on a living ancestor in the swimbot screen's row selects it, as
+// picking it up in the pond does; the screen then shows it.
+void press_on_ancestor()
+{
+    int width = 0;
+    int height = 0;
+    get_graphics_window_size(&width, &height);
+    if (width <= 0 || height <= 0) return;
+    const float x = static_cast<float>(mouse_x) / static_cast<float>(width);
+    const float y = static_cast<float>(height - mouse_y) / static_cast<float>(height);
+    const int s = swimbot_screen_living_ancestor_at(&get_interface()->swimbot_screen, interface_text_scale(), x, y);
+    if (select_swimmer(s)) switch_swimbot_button(1, mouse_x, mouse_y);
+}
+
 void press_on_pond()
 {
     if (mouse_cursor_inside_of_interface_panel(mouse_x, mouse_y)) {
+        press_on_ancestor();
         return;
     }
     if (grab_swimmer(mouse_x, mouse_y)) {

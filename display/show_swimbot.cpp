@@ -2,16 +2,21 @@
 // colours, its facts in words, and its genome as a grid of cells.
 #include "display/show_swimbot.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "Wexo_Graphics/Wexo_buttons.h"
 #include "Wexo_Graphics/Wexo_graphics_library.h"
 #include "display/show_interface.h"
 #include "display/show_swimmers.h"
 #include "display/text_colors.h"
+#include "interface/interface.h"
 #include "lineage/lineage.h"
 #include "lineage/lineage_query.h"
 #include "swimbots/genetics.h"
 #include "swimbots/swimmer_describe.h"
+#include "swimbots/swimmers.h"
 
 namespace {
 
@@ -46,6 +51,23 @@ constexpr float LEGEND_GAP = 14.0f;
 // With a lineage kept, its two lines follow the facts.
 constexpr int LINEAGE_FIRST_LINE = 8;
 
+// The row of ancestors under the genome, right of CANCEL: the two parents,
+// then the four grandparents, each a patch of water with its body at rest
+// over a line with its id and generation.
+constexpr int ANCESTOR_DEPTH = 2;
+constexpr int ROW_CELLS = 6;
+constexpr float ROW_TOP = 258.0f;
+constexpr float ROW_BOTTOM = 298.0f;
+constexpr float ROW_LABEL = 11.0f;  // the label line under each patch
+constexpr float ROW_LEFT_MIN = 120.0f;
+constexpr float ROW_CANCEL_GAP = 10.0f;
+constexpr float ROW_CELL_GAP = 4.0f;
+constexpr float ROW_GROUP_GAP = 12.0f;  // between the parents and the grandparents
+constexpr float ROW_CELL_MIN = 36.0f;
+// The dead lie in darker water, their labels dimmer (and still legible).
+constexpr int DEAD_WATER_COLOR = 28;
+constexpr int DEAD_LABEL_COLOR = GRAPH_TIC_COLOR;
+
 // Pixels per pond unit of the body's picture, unless the body is too long
 // to fit in the box at that scale.
 constexpr float BODY_SCALE = 4.0f;
@@ -62,6 +84,7 @@ struct layout_type {
     float left, top;        // the panel's corner, interface frame
     float unit_x, unit_y;   // one layout pixel, interface frame
     float scale;
+    float width, height;  // the panel, layout pixels at this scale
     int window_width, window_height;
     float x(float px) const { return left + px * unit_x; }
     float y(float py) const { return top - py * unit_y; }
@@ -80,6 +103,25 @@ void box_at(const layout_type& l, float px, float py, float width, float height)
 
 // A body-centred mapping with square pixels: the library scales both axes
 // by the client height, so a view as wide as it is high keeps them square.
+// The box is in layout pixels at this scale, centred on (cx, cy) of the pond;
+// the body is drawn at pixels_per_unit.
+void display_body_in(const layout_type& l, const swimmer_type& body, float cx, float cy, float pixels_per_unit,
+                     float box_x, float box_y, float box_width, float box_height)
+{
+    if (!(pixels_per_unit > 0.0f) || l.window_height <= 0) return;
+    // The box's centre in window pixels.
+    const float centre_x = (l.x(box_x) + 0.5f * box_width * l.unit_x) * static_cast<float>(l.window_width);
+    const float centre_y =
+        static_cast<float>(l.window_height) * (1.0f - (l.y(box_y) - 0.5f * box_height * l.unit_y));
+    const double side = static_cast<double>(l.window_height) / pixels_per_unit;
+    const double left = cx - centre_x / pixels_per_unit;
+    const double bottom = cy - (static_cast<float>(l.window_height) - centre_y) / pixels_per_unit;
+    pushmatrix();
+    ortho2(left, left + side, bottom, bottom + side);
+    display_swimmer_up_close(&body);
+    popmatrix();
+}
+
 void display_body(const layout_type& l, const swimmer_facts_type& facts, float widest)
 {
     float cx = 0.0f;
@@ -87,18 +129,26 @@ void display_body(const layout_type& l, const swimmer_facts_type& facts, float w
     const float extent = part_ends_box(facts.body, facts.num_parts, &cx, &cy);
     const float box = BOX * l.scale;
     const float fit = (box - 4.0f) / ((widest > extent ? widest : extent) + BODY_REACH);
-    const float pixels_per_unit = fit < BODY_SCALE * l.scale ? fit : BODY_SCALE * l.scale;
-    if (!(pixels_per_unit > 0.0f) || l.window_height <= 0) return;
-    // The box's centre in window pixels.
-    const float centre_x = (l.x(PAD) + 0.5f * box * l.unit_x) * static_cast<float>(l.window_width);
-    const float centre_y = static_cast<float>(l.window_height) * (1.0f - (l.y(BOX_TOP) - 0.5f * box * l.unit_y));
-    const double side = static_cast<double>(l.window_height) / pixels_per_unit;
-    const double left = cx - centre_x / pixels_per_unit;
-    const double bottom = cy - (static_cast<float>(l.window_height) - centre_y) / pixels_per_unit;
-    pushmatrix();
-    ortho2(left, left + side, bottom, bottom + side);
-    display_swimmer_up_close(&facts.body);
-    popmatrix();
+    display_body_in(l, facts.body, cx, cy, fit < BODY_SCALE * l.scale ? fit : BODY_SCALE * l.scale, PAD * l.scale,
+                    BOX_TOP * l.scale, box, box);
+}
+
+// A body at rest, as large as its patch allows: it has no proboscis, so
+// only its parts' thickness reaches beyond their ends.
+void display_body_at_rest(const layout_type& l, const swimmer_type& body, float x, float y, float width,
+                          float height)
+{
+    float x0 = body.part[0].end.x, x1 = x0, y0 = body.part[0].end.y, y1 = y0;
+    for (int p = 1; p <= body.num_parts; p++) {
+        x0 = std::min(x0, body.part[p].end.x);
+        x1 = std::max(x1, body.part[p].end.x);
+        y0 = std::min(y0, body.part[p].end.y);
+        y1 = std::max(y1, body.part[p].end.y);
+    }
+    const float reach = 2.0f * MAX_SWIMMER_PART_THICKNESS;
+    const float fit = std::min((width - 4.0f) / (x1 - x0 + reach), (height - 4.0f) / (y1 - y0 + reach));
+    display_body_in(l, body, 0.5f * (x0 + x1), 0.5f * (y0 + y1), std::min(fit, BODY_SCALE * l.scale), x, y, width,
+                    height);
 }
 
 void fact_line(const layout_type& l, int line, const char* label, const char* value)
@@ -202,6 +252,119 @@ void display_lineage(const layout_type& l, const lineage_slot_type& g)
     fact_line(l, LINEAGE_FIRST_LINE + 1, "parents", value);
 }
 
+// The row's cells, in layout pixels at this scale; false when the row does
+// not fit legibly (text below the readable size, cells too narrow for it).
+struct cell_type {
+    float x, y, width, height;
+};
+
+bool ancestor_cell(const layout_type& l, int k, cell_type* out)
+{
+    const float k_scale = l.scale;
+    float left = ROW_LEFT_MIN * k_scale;
+    const float cancel_right = (Wexo_button_right(BUTTON_SWIMBOT_CANCEL) - l.left) / l.unit_x;
+    if (cancel_right + ROW_CANCEL_GAP * k_scale > left) left = cancel_right + ROW_CANCEL_GAP * k_scale;
+    const float right = l.width - PAD * k_scale;
+    const float gaps = (ROW_CELLS - 2) * ROW_CELL_GAP * k_scale + ROW_GROUP_GAP * k_scale;
+    const float width = (right - left - gaps) / ROW_CELLS;
+    if (!(width >= ROW_CELL_MIN * k_scale) || !(get_text_scale() >= readable_text_scale()) ||
+        !(get_text_scale() <= 1.25f * k_scale) || k < 0 || k >= ROW_CELLS)
+        return false;
+    out->x = left + static_cast<float>(k) * (width + ROW_CELL_GAP * k_scale) +
+             (k >= 2 ? ROW_GROUP_GAP * k_scale - ROW_CELL_GAP * k_scale : 0.0f);
+    out->y = ROW_TOP * k_scale;
+    out->width = width;
+    out->height = (ROW_BOTTOM - ROW_TOP) * k_scale;
+    return true;
+}
+
+// The ancestors of the swimbot the screen shows, while it lives and a lineage is kept.
+int shown_ancestors(const swimbot_screen_type& s, lineage_ancestor_type* out)
+{
+    if (s.swimmer_died || !valid_swimmer_index(s.facts.index)) return 0;
+    const lineage_slot_type* g = lineage_of_slot(s.facts.index);
+    return g != nullptr ? lineage_ancestors(g->id, ANCESTOR_DEPTH, out, ROW_CELLS) : 0;
+}
+
+// The label under an ancestor: its id and generation, or the generation alone.
+void ancestor_label(const lineage_ancestor_type& a, bool with_id, char* out, size_t size)
+{
+    const unsigned long long id = a.id;
+    if (!a.known) {
+        std::snprintf(out, size, "%llu", id);
+    } else if (with_id) {
+        std::snprintf(out, size, "%llu g%u", id, a.generation);
+    } else {
+        std::snprintf(out, size, "g%u", a.generation);
+    }
+}
+
+void display_ancestor(const layout_type& l, const cell_type& c, const lineage_ancestor_type& a, bool with_id)
+{
+    const float patch = c.height - ROW_LABEL * l.scale;
+    color(a.slot >= 0 ? WATER_COLOR : DEAD_WATER_COLOR);
+    box_at(l, c.x, c.y, c.width, patch);
+    if (a.known) {
+        static dna_type dna;
+        static swimmer_type body;
+        std::memcpy(dna.gene, a.genes, NUM_GENES);
+        build_body_at_rest(&dna, &body);
+        // In its colours, without a proboscis; the dead in the grey of the exhausted.
+        body.brain.state = RESTING;
+        body.energy = a.slot >= 0 ? EXHAUSTED_ENERGY + 1.0f : 0.0f;
+        display_body_at_rest(l, body, c.x, c.y, c.width, patch);
+    }
+    show_panel_inset(l.x(c.x), l.y(c.y + patch), l.x(c.x + c.width), l.y(c.y));
+    char label[48];
+    ancestor_label(a, with_id, label, sizeof label);
+    if (static_cast<float>(text_width_in_pixels(label)) > c.width) return;
+    color(a.slot >= 0 ? PANEL_TEXT_COLOR : DEAD_LABEL_COLOR);
+    text_at(l, c.x, c.y + c.height, label);
+}
+
+// Cells of ancestors nobody knows of (a founder's parents) stay empty. The
+// labels carry the ids when every one of them fits its cell.
+void display_ancestors(const layout_type& l, const swimbot_screen_type& s)
+{
+    lineage_ancestor_type ancestors[ROW_CELLS];
+    const int count = shown_ancestors(s, ancestors);
+    cell_type c;
+    if (count == 0 || !ancestor_cell(l, 0, &c)) return;
+    bool with_id = true;
+    for (int k = 0; k < count; k++) {
+        char label[48];
+        ancestor_label(ancestors[k], true, label, sizeof label);
+        if (ancestors[k].id != 0 && static_cast<float>(text_width_in_pixels(label)) > c.width) with_id = false;
+    }
+    for (int k = 0; k < count; k++) {
+        if (ancestors[k].id == 0 || !ancestor_cell(l, k, &c)) continue;
+        display_ancestor(l, c, ancestors[k], with_id);
+    }
+}
+
+// The layout of the screen's contents in this window; false when there is none.
+bool make_layout(const swimbot_screen_type& s, float text_scale, layout_type* out)
+{
+    layout_type& l = *out;
+    get_graphics_window_size(&l.window_width, &l.window_height);
+    if (l.window_width <= 0 || l.window_height <= 0 || !(text_scale > 0.0f)) return false;
+    l.left = s.left;
+    l.top = s.top;
+    // Text does not shrink, but the lines may draw closer in a small window.
+    const float panel_width = (s.right - s.left) * static_cast<float>(l.window_width);
+    const float panel_height = (s.top - s.bottom) * static_cast<float>(l.window_height);
+    float fit = panel_width / LAYOUT_WIDTH < panel_height / LAYOUT_HEIGHT ? panel_width / LAYOUT_WIDTH
+                                                                          : panel_height / LAYOUT_HEIGHT;
+    text_scale = fit < text_scale ? fit : text_scale;
+    if (!(text_scale > 0.0f)) return false;
+    l.scale = text_scale;
+    l.width = panel_width;
+    l.height = panel_height;
+    l.unit_x = 1.0f / static_cast<float>(l.window_width);
+    l.unit_y = 1.0f / static_cast<float>(l.window_height);
+    return true;
+}
+
 }  // namespace
 
 int gene_cell_color(int gene_value)
@@ -214,20 +377,8 @@ int gene_cell_color(int gene_value)
 void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_scale)
 {
     layout_type l;
-    get_graphics_window_size(&l.window_width, &l.window_height);
-    if (l.window_width <= 0 || l.window_height <= 0 || !(text_scale > 0.0f)) return;
-    l.left = s->left;
-    l.top = s->top;
-    // Text does not shrink, but the lines may draw closer in a small window.
-    const float panel_width = (s->right - s->left) * static_cast<float>(l.window_width);
-    const float panel_height = (s->top - s->bottom) * static_cast<float>(l.window_height);
-    float fit = panel_width / LAYOUT_WIDTH < panel_height / LAYOUT_HEIGHT ? panel_width / LAYOUT_WIDTH
-                                                                          : panel_height / LAYOUT_HEIGHT;
-    text_scale = fit < text_scale ? fit : text_scale;
-    if (!(text_scale > 0.0f)) return;
-    l.scale = text_scale;
-    l.unit_x = 1.0f / static_cast<float>(l.window_width);
-    l.unit_y = 1.0f / static_cast<float>(l.window_height);
+    if (!make_layout(*s, text_scale, &l)) return;
+    text_scale = l.scale;
     linewidth(1);
     char_size(0.015);
 
@@ -264,7 +415,25 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
     display_facts(l, *s);
     if (lineage != nullptr) display_lineage(l, *lineage);
     display_legend(l, display_genome(l, f));
+    display_ancestors(l, *s);
     linewidth(1);
+}
+
+int swimbot_screen_living_ancestor_at(const swimbot_screen_type* s, float text_scale, float x, float y)
+{
+    layout_type l;
+    if (!s->on_off_switch || !s->opening_animation_complete || !make_layout(*s, text_scale, &l)) return -1;
+    if (!(x == x) || !(y == y)) return -1;
+    const float px = (x - l.left) / l.unit_x;
+    const float py = (l.top - y) / l.unit_y;
+    lineage_ancestor_type ancestors[ROW_CELLS];
+    const int count = shown_ancestors(*s, ancestors);
+    for (int k = 0; k < count; k++) {
+        cell_type c;
+        if (ancestors[k].id == 0 || !ancestor_cell(l, k, &c)) continue;
+        if (px >= c.x && px < c.x + c.width && py >= c.y && py < c.y + c.height) return ancestors[k].slot;
+    }
+    return -1;
 }
 
 void display_swimbot_button_flight(const swimbot_button_type* b)

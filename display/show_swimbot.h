@@ -9,6 +9,11 @@
 // text_scale, so that it grows with the text; 1 is the font's own size.
 void display_swimbot_screen_contents(const swimbot_screen_type* screen, float text_scale);
 
+// The slot of the living ancestor whose picture in the screen's row of
+// ancestors lies under the point (interface frame), or -1: none there, or
+// one that has died.
+int swimbot_screen_living_ancestor_at(const swimbot_screen_type* screen, float text_scale, float x, float y);
+
 // The rectangle flying from the cursor into the menu row, while it flies.
 void display_swimbot_button_flight(const swimbot_button_type* button);
 

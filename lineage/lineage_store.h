@@ -45,3 +45,14 @@ long long lineage_store_bytes();
 bool lineage_store_births_after(uint64_t after, void (*visit)(void* context, uint64_t id, uint64_t pursuer,
                                                                uint64_t pursued),
                                 void* context);
+// What the database recorded of one birth.
+struct lineage_birth_row_type {
+    uint64_t pursuer;  // 0 for none
+    uint64_t pursued;
+    uint32_t tick;
+    uint32_t generation;
+    uint8_t genes[NUM_GENES];
+};
+// Reads the birth of id; false when there is no database or no such row (or
+// one whose genes are not a whole genome).
+bool lineage_store_birth(uint64_t id, lineage_birth_row_type* out);

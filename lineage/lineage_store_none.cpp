@@ -16,3 +16,4 @@ bool lineage_store_export(const char*, const char*) {
 }
 long long lineage_store_bytes() { return 0; }
 bool lineage_store_births_after(uint64_t, void (*)(void*, uint64_t, uint64_t, uint64_t), void*) { return false; }
+bool lineage_store_birth(uint64_t, lineage_birth_row_type*) { return false; }

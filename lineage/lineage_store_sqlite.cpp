@@ -328,3 +328,21 @@ bool lineage_store_births_after(uint64_t after, void (*visit)(void*, uint64_t, u
     sqlite3_finalize(s);
     return ok && step == SQLITE_DONE;
 }
+
+bool lineage_store_birth(uint64_t id, lineage_birth_row_type* out) {
+    if (db == nullptr) return false;
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT pursuer, pursued, tick, generation, genes FROM swimbots WHERE id = ?", -1,
+                                 &s, nullptr) == SQLITE_OK &&
+              sqlite3_bind_int64(s, 1, sqlite3_int64(id)) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
+              sqlite3_column_bytes(s, 4) == NUM_GENES;
+    if (ok) {
+        out->pursuer = uint64_t(sqlite3_column_int64(s, 0));
+        out->pursued = uint64_t(sqlite3_column_int64(s, 1));
+        out->tick = uint32_t(sqlite3_column_int64(s, 2));
+        out->generation = uint32_t(sqlite3_column_int64(s, 3));
+        std::memcpy(out->genes, sqlite3_column_blob(s, 4), NUM_GENES);
+    }
+    sqlite3_finalize(s);
+    return ok;
+}

@@ -326,6 +326,12 @@ bool grab_swimmer(int mouse_x, int mouse_y) {
     return true;
 }
 
+bool select_swimmer(int s) {
+    if (!valid_swimmer_index(s) || !swimmer[s].alive) return false;
+    selected_swimmer = s;
+    return true;
+}
+
 bool move_grabbed_swimmer(int mouse_x, int mouse_y) {
     swimmer_type* held = held_swimmer();
     if (held == nullptr) return false;

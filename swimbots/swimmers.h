@@ -102,6 +102,9 @@ void get_swimmer_group(swimmer_group_type* out);
 
 // The mouse.
 bool grab_swimmer(int mouse_x, int mouse_y);
+// Selects the living swimbot in slot s, as picking it up does, without holding
+// it; false, and the selection as it was, for any other slot.
+bool select_swimmer(int s);
 bool move_grabbed_swimmer(int mouse_x, int mouse_y);
 bool release_grabbed_swimmer();
 

@@ -4,8 +4,12 @@
 // the back buffer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "display/text_colors.h"
 #include "interface/interface.h"
 #include "lineage/lineage.h"
+#include "lineage/lineage_query.h"
 #include "observation/microscope.h"
 #include "support/pond_fixture.h"
 #include "swimbots/swimmers.h"
@@ -115,9 +120,90 @@ int living_slot(int after = -1)
     return -1;
 }
 
+// The child of a mating the test arranges: pursuer courts pursued.
+int mate(int pursuer, int pursued)
+{
+    const_cast<swimmer_type&>(*swimmer_record(pursuer)).brain.chosen_mate = pursued;
+    const int before = get_swimmer_count();
+    try_to_mate(pursuer);
+    EXPECT_EQ(get_swimmer_count(), before + 1);
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        const lineage_slot_type* l = lineage_of_slot(s);
+        if (l != nullptr && l->id + 1 == lineage_next_id()) return s;
+    }
+    ADD_FAILURE() << "no child";
+    return -1;
+}
+
+// Grandparents g1..g4, parents p = g1 x g2 and q = g3 x g4, child = p x q.
+struct family_type {
+    int g[4];
+    int p, q, child;
+};
+
+family_type make_family()
+{
+    family_type f{};
+    f.g[0] = living_slot();
+    for (int k = 1; k < 4; k++) f.g[k] = living_slot(f.g[k - 1]);
+    f.p = mate(f.g[0], f.g[1]);
+    f.q = mate(f.g[2], f.g[3]);
+    f.child = mate(f.p, f.q);
+    return f;
+}
+
+// The patches of water in the swimbot screen's row of ancestors, left to
+// right, in the window's back buffer (the screen at its usual place).
+struct patch_type {
+    int x0, x1;
+    bool dead;
+};
+
+std::vector<patch_type> ancestor_patches(int width, int height, float scale)
+{
+    const uint16_t water = get_color_pixel(WATER_COLOR);
+    const uint16_t dead_water = get_color_pixel(28);
+    const uint16_t* pixels = get_back_buffer_pixels();
+    const int top = static_cast<int>(0.2f * height + 259.0f * scale);
+    const int bottom = static_cast<int>(0.2f * height + 286.0f * scale);
+    std::vector<patch_type> patches;
+    int last = -2;
+    for (int x = static_cast<int>(0.1f * width + 110.0f * scale); x < static_cast<int>(0.9f * width); x++) {
+        int live = 0, dead = 0;
+        for (int y = top; y < bottom; y++) {
+            live += pixels[y * width + x] == water;
+            dead += pixels[y * width + x] == dead_water;
+        }
+        if (live + dead == 0) continue;
+        // The inset's edge lines cross a patch near its sides; patches stand farther apart.
+        if (x > last + 4) patches.push_back({x, x, dead > live});
+        patches.back().x1 = x;
+        last = x;
+    }
+    return patches;
+}
+
 class SwimbotScreen : public ::testing::Test {
 protected:
-    void TearDown() override { terminate(); }
+    std::string database;
+    void SetUp() override
+    {
+        char name[] = "/tmp/swimbot_screen_test_XXXXXX";
+        database = std::string(mkdtemp(name));
+    }
+    // A seeded pond whose lineage is kept in a database, as on the desktop.
+    void start_with_lineage(int seed = 7)
+    {
+        start(seed);
+        ASSERT_TRUE(lineage_open((database + "/lineage.sqlite").c_str(), false));
+        lineage_found_pond("test");
+    }
+    void TearDown() override
+    {
+        terminate();
+        lineage_close();
+        std::filesystem::remove_all(database);
+    }
 };
 
 TEST_F(SwimbotScreen, PickingUpASwimbotFliesTheButtonInFromTheCursor)
@@ -323,6 +409,86 @@ TEST_F(SwimbotScreen, DrawingTheScreenLeavesTheRunAsItWas)
         for (int s = 0; s < MAX_SWIMMERS; s++) position[open][s] = swimmer_record(s)->position;
         next_draw[open] = Wexo_random();
         terminate();
+    }
+    start();
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+        ASSERT_EQ(position[0][s].x, position[1][s].x) << "slot " << s;
+        ASSERT_EQ(position[0][s].y, position[1][s].y) << "slot " << s;
+    }
+    EXPECT_EQ(next_draw[0], next_draw[1]);
+}
+
+// The row shows the parents, then the grandparents; a press on a living one
+// selects it and the screen shows it, a press on a dead one changes nothing.
+TEST_F(SwimbotScreen, ClickingALivingAncestorSelectsItAndADeadOneIsLeftAlone)
+{
+    start_with_lineage();
+    ticks(2);
+    const family_type f = make_family();
+    kill_swimmer(f.g[3]);
+    open_screen_on(f.child);
+    show_graphics(&window);
+    const std::vector<patch_type> patches = ancestor_patches(WIDTH, HEIGHT, 1.0f);
+    ASSERT_EQ(patches.size(), 6u);
+    for (int k = 0; k < 6; k++) EXPECT_EQ(patches[size_t(k)].dead, k == 5) << "patch " << k;
+    const auto press_patch = [&](const patch_type& patch) {
+        const int x = (patch.x0 + patch.x1) / 2;
+        const int y = static_cast<int>(0.2f * HEIGHT + 270.0f);
+        press_mouse_button(0, x, y);
+        release_mouse_button(0, x, y);
+        compute();
+    };
+    const swimbot_screen_type& screen = ui()->swimbot_screen;
+    // The dead grandparent: nothing is selected, the child is still shown.
+    press_patch(patches[5]);
+    EXPECT_EQ(selected_swimmer_index(), f.child);
+    EXPECT_EQ(screen.facts.index, f.child);
+    // A living grandparent (the pursued parent's pursuer), then a parent.
+    press_patch(patches[4]);
+    EXPECT_EQ(selected_swimmer_index(), f.g[2]);
+    EXPECT_EQ(screen.facts.index, f.g[2]);
+    EXPECT_TRUE(screen.on_off_switch);
+    // A founder has no ancestors to show, nor to press.
+    show_graphics(&window);
+    EXPECT_TRUE(ancestor_patches(WIDTH, HEIGHT, 1.0f).empty());
+    press_patch(patches[0]);
+    EXPECT_EQ(selected_swimmer_index(), f.g[2]);
+
+    pick_up(f.child, 300, 35);
+    compute();
+    press_patch(patches[1]);
+    EXPECT_EQ(selected_swimmer_index(), f.q);
+    EXPECT_EQ(screen.facts.index, f.q);
+    // Closed, the button is there to open it again on the one now selected.
+    click_button(BUTTON_SWIMBOT_CANCEL);
+    EXPECT_TRUE(Wexo_button_enabled(BUTTON_SWIMBOT));
+}
+
+// Drawing the row for many frames, its bodies built from genes, leaves the
+// run as it is without the screen.
+TEST_F(SwimbotScreen, DrawingTheAncestorsLeavesTheRunAsItWas)
+{
+    vector_2D_type position[2][MAX_SWIMMERS];
+    float next_draw[2];
+    for (int open = 0; open < 2; open++) {
+        start_with_lineage();
+        ticks(2);
+        const family_type f = make_family();
+        kill_swimmer(f.g[0]);
+        pick_up(f.child, 300, 35);
+        ticks(OPENING_TICKS);
+        if (open) click_button(BUTTON_SWIMBOT);
+        for (int i = 0; i < 300; i++) {
+            compute();
+            show_graphics(&window);
+            if (open && i == 299) {
+                ASSERT_EQ(ancestor_patches(WIDTH, HEIGHT, 1.0f).size(), 6u);
+            }
+        }
+        for (int s = 0; s < MAX_SWIMMERS; s++) position[open][s] = swimmer_record(s)->position;
+        next_draw[open] = Wexo_random();
+        terminate();
+        lineage_close();
     }
     start();
     for (int s = 0; s < MAX_SWIMMERS; s++) {
@@ -559,6 +725,60 @@ TEST_F(SwimbotScreenDrawing, TheLineageLinesShowOnlyForALivingSwimbotOfAKeptLine
     draw();
     EXPECT_EQ(lineage_ink(), 0);
     lineage_close();
+}
+
+// The row on a hand-made record: the bodies stay in their patches, a
+// founder has none, and a lineage kept in memory shows a dead parent by its
+// id alone, with nothing known beyond it.
+TEST_F(SwimbotScreenDrawing, TheAncestorRowShowsWhatIsKnownInsideItsCells)
+{
+    for (const bool database : {true, false}) {
+        SCOPED_TRACE(database ? "database" : "memory");
+        char name[] = "/tmp/swimbot_screen_row_XXXXXX";
+        const std::string folder = mkdtemp(name);
+        ASSERT_TRUE(lineage_open(database ? (folder + "/l.sqlite").c_str() : nullptr, false));
+        empty_test_pond(LONG_ATTRACTION);
+        for (int s = 0; s < 4; s++) place_test_swimmer(s, 3.0f * float(s), 0.0f, 100.0f);
+        lineage_found_pond("test");
+        screen.facts.index = 0;
+        draw();
+        EXPECT_TRUE(ancestor_patches(WIDTH, HEIGHT, 1.0f).empty()) << "a founder's row";
+
+        const int p = mate(0, 1);
+        const int q = mate(2, 3);
+        screen.facts.index = mate(p, q);
+        kill_swimmer(p);
+        draw();
+        const std::vector<patch_type> patches = ancestor_patches(WIDTH, HEIGHT, 1.0f);
+        ASSERT_EQ(patches.size(), database ? 6u : 4u);
+        EXPECT_TRUE(patches[0].dead);
+        EXPECT_FALSE(patches[1].dead);
+        // Part colours below the genome's marks lie in the patches.
+        const int row_top = static_cast<int>(0.2f * HEIGHT) + 258;
+        const int row_bottom = static_cast<int>(0.2f * HEIGHT) + 288;
+        int inside = 0;
+        int in_first = 0;
+        for (int c = 8; c <= 13; c++) {
+            for (const auto& [x, y] : pixels_of(c)) {
+                if (y < row_top - 3) continue;
+                const auto in = [&, x = x](const patch_type& patch) { return x >= patch.x0 && x <= patch.x1; };
+                EXPECT_TRUE(y < row_bottom && std::any_of(patches.begin(), patches.end(), in)) << x << "," << y;
+                inside++;
+                in_first += in(patches[0]);
+            }
+        }
+        EXPECT_GT(inside, 100) << "no bodies in the row";
+        // The dead parent is grey with a database, not drawn without one.
+        const pixel_set grey = pixels_of(18);
+        const int grey_in_first = static_cast<int>(std::count_if(grey.begin(), grey.end(), [&](const auto& xy) {
+            return xy.first > patches[0].x0 + 4 && xy.first < patches[0].x1 - 4 && xy.second > row_top + 2 &&
+                   xy.second < row_top + 26;
+        }));
+        EXPECT_EQ(in_first, 0);
+        EXPECT_EQ(grey_in_first > 20, database);
+        lineage_close();
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace
