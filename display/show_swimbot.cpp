@@ -57,7 +57,7 @@ constexpr int LINEAGE_FIRST_LINE = 8;
 constexpr int ANCESTOR_DEPTH = 2;
 constexpr int ROW_CELLS = 6;
 constexpr float ROW_TOP = 258.0f;
-constexpr float ROW_BOTTOM = 298.0f;
+constexpr float ROW_BOTTOM = 296.0f;
 constexpr float ROW_LABEL = 11.0f;  // the label line under each patch
 constexpr float ROW_LEFT_MIN = 120.0f;
 constexpr float ROW_CANCEL_GAP = 10.0f;
@@ -299,6 +299,12 @@ void ancestor_label(const lineage_ancestor_type& a, bool with_id, char* out, siz
     }
 }
 
+// A label keeps clear of the next cell's by a gap as wide as the cells'.
+bool label_fits(const layout_type& l, const cell_type& c, const char* label)
+{
+    return static_cast<float>(text_width_in_pixels(label)) + ROW_CELL_GAP * l.scale <= c.width;
+}
+
 void display_ancestor(const layout_type& l, const cell_type& c, const lineage_ancestor_type& a, bool with_id)
 {
     const float patch = c.height - ROW_LABEL * l.scale;
@@ -317,7 +323,7 @@ void display_ancestor(const layout_type& l, const cell_type& c, const lineage_an
     show_panel_inset(l.x(c.x), l.y(c.y + patch), l.x(c.x + c.width), l.y(c.y));
     char label[48];
     ancestor_label(a, with_id, label, sizeof label);
-    if (static_cast<float>(text_width_in_pixels(label)) > c.width) return;
+    if (!label_fits(l, c, label)) return;
     color(a.slot >= 0 ? PANEL_TEXT_COLOR : DEAD_LABEL_COLOR);
     text_at(l, c.x, c.y + c.height, label);
 }
@@ -334,7 +340,7 @@ void display_ancestors(const layout_type& l, const swimbot_screen_type& s)
     for (int k = 0; k < count; k++) {
         char label[48];
         ancestor_label(ancestors[k], true, label, sizeof label);
-        if (ancestors[k].id != 0 && static_cast<float>(text_width_in_pixels(label)) > c.width) with_id = false;
+        if (ancestors[k].id != 0 && !label_fits(l, c, label)) with_id = false;
     }
     for (int k = 0; k < count; k++) {
         if (ancestors[k].id == 0 || !ancestor_cell(l, k, &c)) continue;
