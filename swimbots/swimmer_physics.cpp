@@ -177,10 +177,23 @@ void finish_swimmer_tick(int s) {
 }
 
 // The lanes' tick: brains run in slot order and bodies wait for a full row of
-// lanes, until keep_slot_order finishes them.
+// lanes, until keep_slot_order finishes them. A waiting body's step and the
+// rest of its physics touch its own record only; what its strokes give back
+// to the pond is shared, and added in slot order. So a body may also be
+// finished early, out of turn, as long as its give-back waits in its place.
 body_step_mode_type body_step_mode = body_lanes_available() ? BODY_STEP_LANES : BODY_STEP_SCALAR;
-int pending[BODY_WINDOW];
-int num_pending = 0;
+// Held bodies in slot order: those still waiting for their step, and those
+// finished early whose give-back waits (done).
+struct held_body_type {
+    int slot;
+    bool done;
+    bool gives;  // done: whether it gives anything back
+    float give_back;
+};
+constexpr int MOST_HELD = 4 * BODY_WINDOW;
+held_body_type held[MOST_HELD];
+int num_held = 0;
+int num_waiting = 0;
 bool waiting[MAX_SWIMMERS];
 char first_difference[160] = "";
 
@@ -279,31 +292,66 @@ void compute_pending_bodies(const int* slots, int count, float* give_back) {
     }
 }
 
+// Held body i, whose step gave spent, finished early: its give-back waits.
+// Held before its physics ends, which may kill it, and a death finishes
+// every held body.
+void hold_finished_body(int i, float spent) {
+    const int s = held[i].slot;
+    held[i].done = true;
+    held[i].gives = swimmer[s].energy > 0.0f;
+    held[i].give_back = spent;
+    finish_physics(s);
+}
+
 }  // namespace
 
 void keep_slot_order() {
-    if (num_pending == 0) {
+    if (num_held == 0) {
         return;
     }
-    // Taken first: a death among them asks again, and finds nothing waiting.
+    // Taken first: a death among them asks again, and finds nothing held.
+    held_body_type bodies[MOST_HELD];
+    const int count = num_held;
+    std::memcpy(bodies, held, count * sizeof bodies[0]);
+    num_held = 0;
+    num_waiting = 0;
     int slots[BODY_WINDOW];
-    const int count = num_pending;
-    std::memcpy(slots, pending, sizeof slots);
-    num_pending = 0;
+    int num_slots = 0;
     for (int i = 0; i < count; i++) {
-        waiting[slots[i]] = false;
+        if (!bodies[i].done) {
+            waiting[bodies[i].slot] = false;
+            slots[num_slots++] = bodies[i].slot;
+        }
     }
     float give_back[BODY_WINDOW];
-    compute_pending_bodies(slots, count, give_back);
-    for (int i = 0; i < count; i++) {
-        give_back_stroke_energy(slots[i], give_back[i]);
-        finish_physics(slots[i]);
+    if (num_slots > 0) {
+        compute_pending_bodies(slots, num_slots, give_back);
+    }
+    for (int i = 0, next = 0; i < count; i++) {
+        const int s = bodies[i].slot;
+        if (bodies[i].done) {
+            if (bodies[i].gives) {
+                add_to_pond_energy_level(bodies[i].give_back);
+            }
+        } else {
+            give_back_stroke_energy(s, give_back[next++]);
+            finish_physics(s);
+        }
     }
 }
 
 void keep_slot_order_for(int s) {
-    if (valid_swimmer_index(s) && waiting[s]) {
-        keep_slot_order();
+    if (!valid_swimmer_index(s) || !waiting[s]) {
+        return;
+    }
+    // Only s is finished; the others go on waiting for a fuller row.
+    for (int i = 0; i < num_held; i++) {
+        if (held[i].slot == s) {
+            waiting[s] = false;
+            num_waiting -= 1;
+            hold_finished_body(i, build_body<true>(swimmer[s]));
+            return;
+        }
     }
 }
 
@@ -313,14 +361,22 @@ void compute_all_swimmers() {
         if (!swimmer[s].alive || !start_swimmer_tick(s)) {
             continue;
         }
-        if (body_step_mode == BODY_STEP_SCALAR || !body_can_wait(swimmer[s])) {
-            keep_slot_order();
+        if (body_step_mode == BODY_STEP_SCALAR) {
             finish_swimmer_tick(s);
             continue;
         }
-        pending[num_pending++] = s;
+        if (num_held == MOST_HELD) {
+            keep_slot_order();
+        }
+        if (!body_can_wait(swimmer[s])) {
+            // Computed now: should it die, the death finishes the bodies before it first.
+            held[num_held].slot = s;
+            hold_finished_body(num_held++, build_body<true>(swimmer[s]));
+            continue;
+        }
+        held[num_held++] = {s, false, false, 0.0f};
         waiting[s] = true;
-        if (num_pending == BODY_WINDOW) {
+        if (++num_waiting == BODY_WINDOW) {
             keep_slot_order();
         }
     }
