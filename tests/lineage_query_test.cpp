@@ -187,23 +187,25 @@ TEST_F(LineageQuery, AncestorsThroughBothParentsWithADatabase) {
     expect_ancestors(ancestors_of(e, 1), {{c, true, 2, 0}, {d, true, -1, 1}});
 }
 
-// A row the database lost (a pruned or damaged one) leaves its id with
-// nothing known, and nothing beyond it.
-TEST_F(LineageQuery, AMissingRowLeavesOnlyItsId) {
+// A row the database lost (a pruned one) or holds damaged (genes cut short)
+// leaves its id with nothing known, and nothing beyond it.
+TEST_F(LineageQuery, AMissingOrDamagedRowLeavesOnlyItsId) {
     open_lineage(true);
+    const uint64_t c = id_in(2);
     mate(0, 1, 3);
     const uint64_t d = id_in(3);
     mate(2, 3, 4);
     const uint64_t e = id_in(4);
     kill_swimmer(3, LineageDeathEnergy);
+    kill_swimmer(2, LineageDeathEnergy);
     ASSERT_TRUE(lineage_flush());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((folder / "family.sqlite").c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, ("DELETE FROM swimbots WHERE id = " + std::to_string(d)).c_str(), nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    const std::string damage = "DELETE FROM swimbots WHERE id = " + std::to_string(d) +
+                               "; UPDATE swimbots SET genes = x'0102' WHERE id = " + std::to_string(c);
+    EXPECT_EQ(sqlite3_exec(db, damage.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    expect_ancestors(ancestors_of(e, 2), {{id_in(2), true, 2, 0}, {d, false, -1, 0}, {0, false, -1, 0},
+    expect_ancestors(ancestors_of(e, 2), {{c, false, -1, 0}, {d, false, -1, 0}, {0, false, -1, 0},
                                           {0, false, -1, 0}, {0, false, -1, 0}, {0, false, -1, 0}});
 }
 
