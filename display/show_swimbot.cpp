@@ -236,8 +236,11 @@ void display_legend(const layout_type& l, float x)
 }
 
 // When the swimbot was born into its pond's lineage, its parents (the
-// pursuer first) and how many of its descendants are alive.
-void display_lineage(const layout_type& l, const lineage_slot_type& g)
+// pursuer first) and how many of its descendants are alive. The count goes
+// at the right of the title line, where a dead swimbot's age at death
+// would be, so the parents' line stays short enough for a small window;
+// where the title leaves no room it follows the parents.
+void display_lineage(const layout_type& l, const lineage_slot_type& g, float title_right)
 {
     char value[96];
     std::snprintf(value, sizeof value, "tick %u, generation %u", g.birth_tick, g.generation);
@@ -247,9 +250,17 @@ void display_lineage(const layout_type& l, const lineage_slot_type& g)
         std::snprintf(parents, sizeof parents, "%llu and %llu", static_cast<unsigned long long>(g.pursuer),
                       static_cast<unsigned long long>(g.pursued));
     const int living = lineage_living_descendants(g.id);
-    std::snprintf(value, sizeof value, living == 1 ? "%s, %d descendant alive" : "%s, %d descendants alive", parents,
-                  living);
-    fact_line(l, LINEAGE_FIRST_LINE + 1, "parents", value);
+    char count[40];
+    std::snprintf(count, sizeof count, living == 1 ? "%d descendant alive" : "%d descendants alive", living);
+    const float count_x = l.width - PAD * l.scale - static_cast<float>(text_width_in_pixels(count));
+    if (count_x >= title_right + PAD * l.scale) {
+        color(PANEL_TEXT_COLOR);
+        text_at(l, count_x, TITLE_Y * l.scale, count);
+        fact_line(l, LINEAGE_FIRST_LINE + 1, "parents", parents);
+    } else {
+        std::snprintf(value, sizeof value, "%s, %s", parents, count);
+        fact_line(l, LINEAGE_FIRST_LINE + 1, "parents", value);
+    }
 }
 
 // The row's cells, in layout pixels at this scale; false when the row does
@@ -405,6 +416,7 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
     }
     color(PANEL_HEADING_COLOR);
     text_at(l, PAD * text_scale, TITLE_Y * text_scale, text);
+    const float title_right = PAD * text_scale + static_cast<float>(text_width_in_pixels(text));
     if (s->swimmer_died) {
         std::snprintf(text, sizeof text, "died at %u ticks old", f.age);
         color(PANEL_TEXT_COLOR);
@@ -419,7 +431,7 @@ void display_swimbot_screen_contents(const swimbot_screen_type* s, float text_sc
                      l.y(BOX_TOP * text_scale));
 
     display_facts(l, *s);
-    if (lineage != nullptr) display_lineage(l, *lineage);
+    if (lineage != nullptr) display_lineage(l, *lineage, title_right);
     display_legend(l, display_genome(l, f));
     display_ancestors(l, *s);
     linewidth(1);

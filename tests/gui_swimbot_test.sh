@@ -26,8 +26,9 @@ start_x_session "$OUT" 1024x768x24 || die "no display"
 click_pixel() { xdotool mousemove --sync --window "$WID" "$1" "$2" click 1; }
 
 # Frame spots: the Swimbot button's face either side of its label, a plain spot of
-# the screen's panel, the inside of the body's box, the title row's right part.
-BUTTON="0.795 0.965"; BUTTON_EDGE="0.64 0.965"; PANEL="0.85 0.23"; BOX="0.135 0.46 0.34 0.72"; TITLE_ROW="0.44 0.755 0.78 0.79"
+# the screen's panel, the inside of the body's box, where the title row says "died at"
+# (a living swimbot's count of descendants sits further right).
+BUTTON="0.795 0.965"; BUTTON_EDGE="0.64 0.965"; PANEL="0.85 0.23"; BOX="0.135 0.46 0.34 0.72"; TITLE_ROW="0.44 0.755 0.54 0.79"
 CANCEL="0.2 0.236"
 button_shown() { near "$(pixel $BUTTON)" 122 122 117 && near "$(pixel $BUTTON_EDGE)" 122 122 117; }
 button_gone() { ! button_shown; }

@@ -700,7 +700,8 @@ TEST_F(SwimbotScreenDrawing, ADeadSwimbotIsSaidToHaveDied)
 }
 
 // With a lineage kept, two lines below the facts say when the swimbot was
-// born and of whom; without one, or once it died, they are not there.
+// born and of whom, and the title line how many of its descendants live;
+// without one, or once it died, they are not there.
 TEST_F(SwimbotScreenDrawing, TheLineageLinesShowOnlyForALivingSwimbotOfAKeptLineage)
 {
     // Text right of the body's box and below the facts' eighth line, above the genome.
@@ -712,15 +713,26 @@ TEST_F(SwimbotScreenDrawing, TheLineageLinesShowOnlyForALivingSwimbotOfAKeptLine
         }
         return n;
     };
+    // The living descendants' count, at the right of the title line.
+    const auto count_ink = [&] {
+        int n = 0;
+        for (const auto& [x, y] : pixels_of(PANEL_TEXT_COLOR)) {
+            n += x > static_cast<int>(0.1f * WIDTH) + 250 && y > static_cast<int>(0.2f * HEIGHT) + 6 &&
+                 y < static_cast<int>(0.2f * HEIGHT) + 24;
+        }
+        return n;
+    };
     empty_test_pond(LONG_ATTRACTION);
     place_test_swimmer(screen.facts.index, 0.0f, 0.0f, 100.0f);
     lineage_close();
     draw();
     EXPECT_EQ(lineage_ink(), 0);
+    EXPECT_EQ(count_ink(), 0);
     ASSERT_TRUE(lineage_open(nullptr, false));
     lineage_found_pond("test");
     draw();
     EXPECT_GT(lineage_ink(), 40);
+    EXPECT_GT(count_ink(), 40);
     screen.swimmer_died = 1;
     draw();
     EXPECT_EQ(lineage_ink(), 0);
