@@ -227,10 +227,8 @@ TEST_F(Lineage, PruningPastASizeDropsDeadLinesAndWaitsForGrowth) {
         const long long bytes = lineage_database_bytes();
         const long long now_dropped = (long long)lineage_next_id() - 1 - query(db, "SELECT count(*) FROM swimbots");
         if (now_dropped > dropped) {
-            // Only a step's growth short of the limit before it.
-            if (prunes == 0) {
-                EXPECT_GT(previous_bytes, limit * 3 / 4) << "pruned while small";
-            }
+            // The step before was at most a step's growth short of the size that prunes.
+            EXPECT_GT(previous_bytes, threshold * 3 / 4) << "pruned before passing " << threshold << " bytes";
             prunes++;
             threshold = std::max(limit, 2 * bytes);
         } else {
@@ -239,7 +237,7 @@ TEST_F(Lineage, PruningPastASizeDropsDeadLinesAndWaitsForGrowth) {
         dropped = now_dropped;
         previous_bytes = bytes;
     }
-    EXPECT_EQ(prunes, 1);
+    EXPECT_GE(prunes, 1);
     EXPECT_EQ(query(db, "SELECT count(*) FROM swimbots c WHERE (c.pursuer IS NOT NULL AND c.pursuer NOT IN"
                         " (SELECT id FROM swimbots)) OR (c.pursued IS NOT NULL AND c.pursued NOT IN (SELECT id FROM swimbots))"),
               0);
