@@ -64,8 +64,12 @@ LANE_TARGET f8 narrow(d8 v) { return _mm256_set_m128(_mm256_cvtpd_ps(v.high), _m
 LANE_TARGET d8 dsplat(double x) { return {_mm256_set1_pd(x), _mm256_set1_pd(x)}; }
 LANE_TARGET d8 operator+(d8 a, d8 b) { return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)}; }
 LANE_TARGET d8 operator*(d8 a, d8 b) { return {_mm256_mul_pd(a.low, b.low), _mm256_mul_pd(a.high, b.high)}; }
-LANE_TARGET d8 operator/(d8 a, d8 b) { return {_mm256_div_pd(a.low, b.low), _mm256_div_pd(a.high, b.high)}; }
-LANE_TARGET d8 square_root(d8 a) { return {_mm256_sqrt_pd(a.low), _mm256_sqrt_pd(a.high)}; }
+// One operation on floats done in double and rounded back to float gives
+// the float operation's own result (double has more than twice the bits), so
+// these stand for static_cast<float>(std::sqrt(double(a))) and
+// static_cast<float>(1.0 / a) at the cost of one float operation.
+LANE_TARGET f8 square_root(f8 a) { return _mm256_sqrt_ps(a); }
+LANE_TARGET f8 reciprocal(f8 a) { return _mm256_div_ps(splat(1.0f), a); }
 // where ? a : b, lane by lane.
 LANE_TARGET f8 choose(f8 where, f8 a, f8 b) { return _mm256_blendv_ps(b, a, where); }
 LANE_TARGET f8 absolute(f8 v) { return _mm256_andnot_ps(splat(-0.0f), v); }
@@ -369,7 +373,7 @@ static_assert(offsetof(swimmer_type, velocity) == 88);
         mass_x = choose(active, mass_x + mid_x * m, mass_x);
         mass_y = choose(active, mass_y + mid_y * m, mass_y);
     }
-    const f8 per_mass = narrow(dsplat(1.0) / widen(load(w.mass)));
+    const f8 per_mass = reciprocal(load(w.mass));
     const f8 position_x = load(w.position_x);
     const f8 position_y = load(w.position_y);
     const f8 offset_x = position_x - mass_x * per_mass;
@@ -418,9 +422,9 @@ static_assert(offsetof(swimmer_type, velocity) == 88);
         const f8 from_x = mid_x - position_x;
         const f8 from_y = mid_y - position_y;
         const d8 wide_x = widen(from_x), wide_y = widen(from_y);
-        const f8 magnitude = narrow(square_root(widen(narrow(wide_x * wide_x + wide_y * wide_y))));
+        const f8 magnitude = square_root(narrow(wide_x * wide_x + wide_y * wide_y));
         const f8 nonzero = _mm256_cmp_ps(magnitude, splat(0.0f), _CMP_GT_OQ);
-        const f8 k = narrow(dsplat(1.0) / widen(magnitude));
+        const f8 k = reciprocal(magnitude);
         const f8 unit_x = choose(nonzero, from_x * k, splat(0.0f));
         const f8 unit_y = choose(nonzero, from_y * k, splat(0.0f));
         const d8 part_torque =
