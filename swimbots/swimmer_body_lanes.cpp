@@ -453,14 +453,21 @@ bool body_lanes_available() {
 }
 
 void compute_bodies_in_lanes(const int* slots, int count, float* give_back) {
-    // The window's places in order of their swimbots' part counts.
+    // The window's places in order of their swimbots' part counts, counted
+    // into place (there are few counts), the window's order kept among equals.
     int order[BODY_WINDOW];
+    int key[BODY_WINDOW];
+    int first_with[PARTS + 1] = {};
     for (int i = 0; i < count; i++) {
-        int j = i;
-        for (; j > 0 && swimmer[slots[order[j - 1]]].num_parts > swimmer[slots[i]].num_parts; j--) {
-            order[j] = order[j - 1];
-        }
-        order[j] = i;
+        const int n = swimmer[slots[i]].num_parts;
+        key[i] = n < 0 ? 0 : (n > MAX_SWIMMER_PARTS ? MAX_SWIMMER_PARTS : n);
+        first_with[key[i] + 1] += 1;
+    }
+    for (int k = 1; k <= PARTS; k++) {
+        first_with[k] += first_with[k - 1];
+    }
+    for (int i = 0; i < count; i++) {
+        order[first_with[key[i]]++] = i;
     }
     for (int first = 0; first < count; first += LANES) {
         const int lanes = count - first < LANES ? count - first : LANES;
