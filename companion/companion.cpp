@@ -37,26 +37,19 @@ char save_failure[512] = "";
 
 uint8_t pool_bytes[MAX_POOL_FILE_BYTES];
 
+// Where the companion is kept: an SQLite database, which may also hold a
+// module's whole tables, or on the web page (no SQLite there) a plain file.
+struct store_type {
+    bool keeps_tables;
+    bool (*write)(const char* path, const uint8_t* digest, const companion_record_view_type* records, int count,
+                  char* failure, size_t capacity);
+    bool (*read_digest)(const char* path, uint8_t* digest);
+    bool (*read_records)(const char* path, companion_record_sink_fn sink);
+};
 #ifdef __EMSCRIPTEN__
-constexpr bool keeps_tables = false;
-bool store_write(const char* path, const uint8_t* digest, const companion_record_view_type* records, int count,
-                 char* failure, size_t capacity) {
-    return companion_plain_write(path, digest, records, count, failure, capacity);
-}
-bool store_read_digest(const char* path, uint8_t* digest) { return companion_plain_read_digest(path, digest); }
-bool store_read_records(const char* path, companion_record_sink_fn sink) {
-    return companion_plain_read_records(path, sink);
-}
+constexpr store_type store = {false, companion_plain_write, companion_plain_read_digest, companion_plain_read_records};
 #else
-constexpr bool keeps_tables = true;
-bool store_write(const char* path, const uint8_t* digest, const companion_record_view_type* records, int count,
-                 char* failure, size_t capacity) {
-    return companion_sqlite_write(path, digest, records, count, failure, capacity);
-}
-bool store_read_digest(const char* path, uint8_t* digest) { return companion_sqlite_read_digest(path, digest); }
-bool store_read_records(const char* path, companion_record_sink_fn sink) {
-    return companion_sqlite_read_records(path, sink);
-}
+constexpr store_type store = {true, companion_sqlite_write, companion_sqlite_read_digest, companion_sqlite_read_records};
 #endif
 
 void reset_everything() {
@@ -104,7 +97,7 @@ bool failed_companion(const char* reason) {
 bool write_companion(const char* target, const uint8_t digest[SHA256_BYTES]) {
     char temporary[PATH_MAX];
     if (!temporary_beside(target, temporary, sizeof temporary)) return failed_companion(std::strerror(errno));
-    bool has_tables = keeps_tables && database_fill != nullptr && database_fill(temporary);
+    bool has_tables = store.keeps_tables && database_fill != nullptr && database_fill(temporary);
     static std::vector<uint8_t> captured;
     captured.resize(COMPANION_RECORD_CAPACITY * size_t(registered_count));
     companion_record_view_type views[COMPANION_MAX_RECORDS];
@@ -120,7 +113,7 @@ bool write_companion(const char* target, const uint8_t digest[SHA256_BYTES]) {
         return false;
     }
     char reason[256] = "";
-    if (!store_write(temporary, digest, views, count, reason, sizeof reason)) {
+    if (!store.write(temporary, digest, views, count, reason, sizeof reason)) {
         remove_temporary(temporary);
         return failed_companion(reason);
     }
@@ -232,7 +225,7 @@ FileLoadingStatus load_pond_with_companion(uint32_t* time, const char* name) {
         return status;
     }
     uint8_t stored[SHA256_BYTES];
-    if (!S_ISREG(info.st_mode) || !store_read_digest(companion, stored)) {
+    if (!S_ISREG(info.st_mode) || !store.read_digest(companion, stored)) {
         refuse("cannot be read as a companion", companion);
         return status;
     }
@@ -240,11 +233,11 @@ FileLoadingStatus load_pond_with_companion(uint32_t* time, const char* name) {
         refuse("belongs to another pond, or to this pool file before it was changed", companion);
         return status;
     }
-    if (keeps_tables && database_adopt != nullptr && !database_adopt(companion)) {
+    if (store.keeps_tables && database_adopt != nullptr && !database_adopt(companion)) {
         refuse("holds tables that could not be taken", companion);
         return status;
     }
-    if (!store_read_records(companion, take_record)) {
+    if (!store.read_records(companion, take_record)) {
         refuse(load_note[0] != '\0' ? load_note : "has records that cannot be read", companion);
         return status;
     }
