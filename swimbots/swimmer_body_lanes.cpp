@@ -135,12 +135,6 @@ LANE_TARGET f8 sine_of(f8 argument, f8 active) {
     out[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
-// The eight floats of a part from its field first on.
-template <typename field_type>
-[[gnu::target("avx2")]] inline __m256 eight_floats(const part_type* part, field_type part_type::*first) {
-    return _mm256_loadu_ps(reinterpret_cast<const float*>(&(part->*first)));
-}
-
 // The floats of part records that the lanes read, in record order from
 // moment_factor and from the muscle's phase: two rows of eight each.
 static_assert(offsetof(part_type, mass) - offsetof(part_type, moment_factor) == 5 * sizeof(float));
@@ -148,11 +142,17 @@ static_assert(offsetof(part_type, muscle) + offsetof(muscle_type, phase) + 8 * s
               offsetof(part_type, old_mid));
 static_assert(offsetof(part_type, old_end) + sizeof(vector_2D_type) - offsetof(part_type, mid) == 8 * sizeof(float));
 
-// The records' fields into the lanes, up to the window's largest body. Lanes
-// past count take part in nothing (no parts) and are never stored.
-// Eight floats (or the bits of eight integers) of a record from byte offset on.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 eight_at(const void* record, size_t offset) {
-    return _mm256_loadu_ps(reinterpret_cast<const float*>(static_cast<const char*>(record) + offset));
+// Eight floats (or the bits of eight integers) from byte offset on in each
+// lane's swimbot record (a part's by the part's offset in it), turned into
+// rows of one field each: out[k][l] is lane l's k-th.
+[[gnu::target("avx2"), gnu::always_inline]] inline void rows_from_records(const swimmer_type* const records[LANES],
+                                                                         size_t offset, __m256 out[8]) {
+    __m256 in[8];
+#pragma GCC unroll 8
+    for (int l = 0; l < LANES; l++) {
+        in[l] = _mm256_loadu_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(records[l]) + offset));
+    }
+    transpose(in, out);
 }
 
 // A swimbot of nothing, for the lanes past count to read.
@@ -171,12 +171,8 @@ static_assert(offsetof(swimmer_type, velocity) == 88);
     for (int l = 0; l < LANES; l++) {
         selves[l] = l < count ? &swimmer[slots[l]] : &no_swimmer;
     }
-    __m256 rows[8], columns[8];
-#pragma GCC unroll 8
-    for (int l = 0; l < LANES; l++) {
-        rows[l] = eight_at(selves[l], 0);
-    }
-    transpose(rows, columns);
+    __m256 columns[8];
+    rows_from_records(selves, 0, columns);
     const __m256i age = _mm256_castps_si256(columns[0]);
     const __m256i n = _mm256_castps_si256(columns[1]);
     _mm256_store_si256(reinterpret_cast<__m256i*>(window.num_parts), n);
@@ -196,21 +192,13 @@ static_assert(offsetof(swimmer_type, velocity) == 88);
     _mm256_store_pd(window.size, size_low);
     _mm256_store_pd(window.size + 4, size_high);
 
-#pragma GCC unroll 8
-    for (int l = 0; l < LANES; l++) {
-        rows[l] = eight_at(selves[l], offsetof(swimmer_type, timer));
-    }
-    transpose(rows, columns);
+    rows_from_records(selves, offsetof(swimmer_type, timer), columns);
     _mm256_store_ps(window.timer, columns[0]);
     _mm256_store_ps(window.energy, columns[3]);
     _mm256_store_ps(window.sum_lengths, columns[5]);
     _mm256_store_ps(window.mass, columns[6]);
     _mm256_store_ps(window.orientation, columns[7]);
-#pragma GCC unroll 8
-    for (int l = 0; l < LANES; l++) {
-        rows[l] = eight_at(selves[l], offsetof(swimmer_type, spin));
-    }
-    transpose(rows, columns);
+    rows_from_records(selves, offsetof(swimmer_type, spin), columns);
     _mm256_store_ps(window.spin, columns[0]);
     _mm256_store_ps(window.position_x, columns[1]);
     _mm256_store_ps(window.position_y, columns[2]);
@@ -236,33 +224,22 @@ static_assert(offsetof(swimmer_type, velocity) == 88);
         // Parts past a swimbot's own hold what the slot's earlier occupants
         // left; only the root is tamed, so the gathers stay in the window.
         // The rest is computed and never stored.
-#pragma GCC unroll 8
-        for (int l = 0; l < LANES; l++) {
-            rows[l] = eight_at(&selves[l]->part[p], 0);
-        }
-        transpose(rows, columns);
+        const size_t part = offsetof(swimmer_type, part) + static_cast<size_t>(p) * sizeof(part_type);
+        rows_from_records(selves, part, columns);
         const __m256i root = _mm256_castps_si256(columns[0]);
         const __m256i here = _mm256_set1_epi32(p);
         const __m256i tame = _mm256_and_si256(
             _mm256_andnot_si256(_mm256_cmpgt_epi32(here, n), _mm256_cmpgt_epi32(root, _mm256_set1_epi32(-1))),
             _mm256_cmpgt_epi32(here, root));
         _mm256_store_si256(reinterpret_cast<__m256i*>(window.root[p]), _mm256_and_si256(root, tame));
-#pragma GCC unroll 8
-        for (int l = 0; l < LANES; l++) {
-            rows[l] = eight_floats(&selves[l]->part[p], &part_type::moment_factor);
-        }
-        transpose(rows, columns);
+        rows_from_records(selves, part + offsetof(part_type, moment_factor), columns);
         _mm256_store_ps(window.moment_factor[p], columns[0]);
         _mm256_store_ps(window.resting_angle[p], columns[1]);
         _mm256_store_ps(window.length[p], columns[3]);
         _mm256_store_ps(window.part_mass[p], columns[5]);
         _mm256_store_ps(window.frequency[p], columns[6]);
         _mm256_store_ps(window.amp[p], columns[7]);
-#pragma GCC unroll 8
-        for (int l = 0; l < LANES; l++) {
-            rows[l] = _mm256_loadu_ps(&selves[l]->part[p].muscle.phase);
-        }
-        transpose(rows, columns);
+        rows_from_records(selves, part + offsetof(part_type, muscle) + offsetof(muscle_type, phase), columns);
         _mm256_store_ps(window.phase[p], columns[0]);
         _mm256_store_ps(window.turn_amp[p], columns[1]);
         _mm256_store_ps(window.turn_phase[p], columns[2]);
