@@ -18,6 +18,7 @@
 #include "control/control_internal.h"
 #include "persistence/save_load.h"
 #include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "support/seeded_pond.h"
 
 namespace {
@@ -90,20 +91,16 @@ bytes image() {
 
 class Companion : public ::testing::Test {
 protected:
-    fs::path folder;
+    scratch_folder_type scratch{"companion_test"};
+    const fs::path& folder = scratch.path;
     void SetUp() override {
-        char name[] = "/tmp/companion_test_XXXXXX";
-        folder = mkdtemp(name);
         companion_register_record("test", capture_test, restore_test, reset_test);
         capture_anything = true;
         restores = resets = 0;
         start_seeded_pond(3110);
     }
-    void TearDown() override {
-        terminate();
-        fs::remove_all(folder);
-    }
-    std::string file(const char* name) const { return (folder / name).string(); }
+    void TearDown() override { terminate(); }
+    std::string file(const char* name) const { return scratch.file(name); }
 };
 
 TEST_F(Companion, MatchingPairRestoresTheRecord) {

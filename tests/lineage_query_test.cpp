@@ -15,6 +15,7 @@
 #include "lineage/lineage.h"
 #include "lineage/lineage_query.h"
 #include "support/pond_fixture.h"
+#include "support/scratch_folder.h"
 #include "swimbots/swimmers.h"
 
 namespace {
@@ -25,10 +26,8 @@ window_type window{600, 500, nullptr, nullptr};
 
 class LineageQuery : public ::testing::Test {
 protected:
-    fs::path folder;
+    scratch_folder_type scratch{"lineage_query_test"};
     void SetUp() override {
-        char name[] = "/tmp/lineage_query_test_XXXXXX";
-        folder = mkdtemp(name);
         control_options_type options = default_control_options();
         options.seed_clock = 2710;
         options.use_recovery_file = false;
@@ -37,16 +36,13 @@ protected:
     }
     // A lineage kept in a database, or in memory only, over three founders.
     void open_lineage(bool database) {
-        const std::string db = (folder / "family.sqlite").string();
+        const std::string db = scratch.file("family.sqlite");
         ASSERT_TRUE(lineage_open(database ? db.c_str() : nullptr, false));
         empty_test_pond(LONG_ATTRACTION);
         for (int s = 0; s < 3; s++) place_test_swimmer(s, 2.0f * float(s), 0.0f, 100.0f);
         lineage_found_pond("test");
     }
-    void TearDown() override {
-        terminate();
-        fs::remove_all(folder);
-    }
+    void TearDown() override { terminate(); }
 };
 
 uint64_t id_in(int s) { return lineage_of_slot(s)->id; }
@@ -200,7 +196,7 @@ TEST_F(LineageQuery, AMissingOrDamagedRowLeavesOnlyItsId) {
     kill_swimmer(2, LineageDeathEnergy);
     ASSERT_TRUE(lineage_flush());
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "family.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(scratch.file("family.sqlite").c_str(), &db), SQLITE_OK);
     const std::string damage = "DELETE FROM swimbots WHERE id = " + std::to_string(d) +
                                "; UPDATE swimbots SET genes = x'0102' WHERE id = " + std::to_string(c);
     EXPECT_EQ(sqlite3_exec(db, damage.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);

@@ -16,8 +16,9 @@
 #include "control/control_internal.h"
 #include "lineage/lineage.h"
 #include "persistence/save_load.h"
-#include "support/seeded_pond.h"
 #include "support/pond_fixture.h"
+#include "support/scratch_folder.h"
+#include "support/seeded_pond.h"
 #include "swimbots/swimmers.h"
 
 namespace {
@@ -53,16 +54,9 @@ std::string query_text(const std::string& path, const std::string& sql) {
 
 class Lineage : public ::testing::Test {
 protected:
-    fs::path folder;
-    void SetUp() override {
-        char name[] = "/tmp/lineage_test_XXXXXX";
-        folder = mkdtemp(name);
-    }
-    void TearDown() override {
-        terminate();
-        fs::remove_all(folder);
-    }
-    std::string file(const char* name) const { return (folder / name).string(); }
+    scratch_folder_type scratch{"lineage_test"};
+    void TearDown() override { terminate(); }
+    std::string file(const char* name) const { return scratch.file(name); }
 };
 
 // Every living swimbot has exactly one birth row, in its slot, with its genes,

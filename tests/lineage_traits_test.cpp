@@ -15,6 +15,7 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/control.h"
 #include "lineage/lineage.h"
+#include "support/scratch_folder.h"
 #include "support/seeded_pond.h"
 #include "swimbots/designer_genes.h"
 #include "swimbots/genetics.h"
@@ -208,8 +209,8 @@ std::map<std::string, std::string> csv_row(const std::string& path, uint64_t id)
 // The hyper score of a swimbot's last tick is kept at its death, and for the
 // living at an export; a removal by a new pond, whose body is gone, keeps none.
 TEST(GenomeTraits, MotionIsKeptAtDeathAndForTheLivingAtAnExport) {
-    char name[] = "/tmp/lineage_traits_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(name);
+    const scratch_folder_type scratch("lineage_traits");
+    const std::filesystem::path& folder = scratch.path;
     const std::string db = (folder / "m.sqlite").string();
     start_seeded_pond(1234);
     ASSERT_TRUE(lineage_open(db.c_str(), false));
@@ -258,7 +259,6 @@ TEST(GenomeTraits, MotionIsKeptAtDeathAndForTheLivingAtAnExport) {
     EXPECT_EQ(tick, 250);
     lineage_close();
     terminate();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "persistence/pool_file_check.h"
 #include "persistence/save_load.h"
 #include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
 
@@ -176,16 +177,6 @@ protected:
     void TearDown() override { terminate(); }
 };
 
-// A temporary directory, removed afterwards.
-struct scratch_dir {
-    fs::path path;
-    scratch_dir() {
-        char name[] = "/tmp/pool_file_test_XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~scratch_dir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
-};
 
 // Everything in a folder, by name: a leftover temporary file shows here.
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -791,7 +782,7 @@ INSTANTIATE_TEST_SUITE_P(Records, PoolFileExtremes,
 // ---- Files on disk.
 
 TEST_F(PoolFile, SavedFileLoadsAndTellsItsContents) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     std::string name = dir.file("pool_1.tdm");
     control_state::Time = 123456;
     ASSERT_TRUE(save_pool_file(control_time(), name.c_str()));
@@ -817,7 +808,7 @@ TEST_F(PoolFile, SavedFileLoadsAndTellsItsContents) {
 }
 
 TEST_F(PoolFile, MissingWrongAndDamagedFilesOnDisk) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     bytes good = image();
     std::string missing = dir.file("none.tdm");
     std::string old = dir.file("old.tdm");
@@ -858,7 +849,7 @@ TEST_F(PoolFile, MissingWrongAndDamagedFilesOnDisk) {
 
 // Permission bits do not stop root, so failures are forced through the path.
 TEST_F(PoolFile, FailedSaveKeepsTheOldFile) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     EXPECT_FALSE(save_pool_file(1, dir.file("no_such_dir/pool_1.tdm").c_str()));
     EXPECT_FALSE(fs::exists(dir.file("no_such_dir")));
     EXPECT_STRNE(pool_file_save_failure(), "");
@@ -910,7 +901,7 @@ int looking_sync(int fd) {
 // write or sync removes it and leaves the old file; a write-protected file
 // is not replaced at all.
 TEST_F(PoolFile, SaveSyncsBeforeTheRenameAndCleansUpAfterAFailure) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     sync_folder = dir.path.string();
     sync_target = dir.file("pool_1.tdm");
     const bytes old = {'o', 'l', 'd'};
@@ -963,7 +954,7 @@ TEST_F(PoolFile, SaveSyncsBeforeTheRenameAndCleansUpAfterAFailure) {
 // Only a regular file is replaced: a link is written through and kept, and
 // anything else named by the path is left exactly as it was.
 TEST_F(PoolFile, SaveFollowsLinksAndReplacesOnlyRegularFiles) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     const bytes good = image();
     fs::create_directory(dir.file("real"));
     fs::create_symlink("real/pond.tdm", dir.file("link.tdm"));  // dangling until the save
@@ -987,7 +978,7 @@ TEST_F(PoolFile, SaveFollowsLinksAndReplacesOnlyRegularFiles) {
 }
 
 TEST_F(PoolFile, SaveKeepsTheModeAndTakesLongNames) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     std::string name = dir.file("private.tdm");
     write_file(name, {'o', 'l', 'd'});
     ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
@@ -1014,7 +1005,7 @@ TEST_F(PoolFile, SaveKeepsTheModeAndTakesLongNames) {
 
 // Two processes saving one name at once: each save lands whole, the last wins.
 TEST_F(PoolFile, ConcurrentSavesOfOneNameEachLandWhole) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     const std::string name = dir.file("pool_1.tdm");
     constexpr int SAVES = 40;
     const pid_t child = ::fork();
@@ -1042,7 +1033,7 @@ TEST_F(PoolFile, ConcurrentSavesOfOneNameEachLandWhole) {
 
 // The reader never waits on a FIFO and never reads without end.
 TEST_F(PoolFile, OnlyRegularFilesAreRead) {
-    scratch_dir dir;
+    scratch_folder_type dir{"pool_file_test"};
     const bytes good = image();
     ASSERT_EQ(::mkfifo(dir.file("fifo.tdm").c_str(), 0644), 0);
     std::string big = dir.file("big.tdm");
