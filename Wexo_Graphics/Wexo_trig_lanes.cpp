@@ -6,7 +6,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define WEXO_TRIG_AVX2 1
-#include "Wexo_Graphics/Wexo_trig_lanes_avx2.h"
+#include "Wexo_Graphics/Wexo_trig_lanes_avx512.h"
 #endif
 
 namespace {
@@ -29,6 +29,11 @@ void scalar_sine(const float* angle, int count, float* sine) {
 bool processor_has_lanes() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+}
+
+bool processor_has_wide_lanes() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
 }
 
 }  // namespace
@@ -64,12 +69,13 @@ void fill_step_sine_cosine() {
     }
 }
 
-// Rows of four lanes; the padding lanes are never sent to the library.
+// Rows of four lanes, two to a row of WEXO_TRIG_LANES; the padding lanes
+// are never sent to the library.
 template <bool with_cosine>
 [[gnu::target("avx2")]] void lanes(const float* angle, int count, double scale, float* sine, float* cosine) {
-    for (int i = 0; i < count; i += WEXO_TRIG_LANES) {
+    for (int i = 0; i < count; i += 4) {
         const __m256d x = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(angle + i)), _mm256_set1_pd(scale));
-        const int lanes_used = count - i < WEXO_TRIG_LANES ? count - i : WEXO_TRIG_LANES;
+        const int lanes_used = count - i < 4 ? count - i : 4;
         __m128 s, c;
         sine_cosine_four<with_cosine>(x, (1 << lanes_used) - 1, &s, &c);
         _mm_storeu_ps(sine + i, s);
@@ -79,19 +85,42 @@ template <bool with_cosine>
     }
 }
 
+// Rows of eight lanes.
+template <bool with_cosine>
+[[gnu::target("avx512f")]] void wide_lanes(const float* angle, int count, double scale, float* sine,
+                                           float* cosine) {
+    static_assert(WEXO_TRIG_LANES == 8);
+    for (int i = 0; i < count; i += WEXO_TRIG_LANES) {
+        const __m512d x = _mm512_mul_pd(_mm512_cvtps_pd(_mm256_loadu_ps(angle + i)), _mm512_set1_pd(scale));
+        const int lanes_used = count - i < WEXO_TRIG_LANES ? count - i : WEXO_TRIG_LANES;
+        __m256 s, c;
+        wexo_trig_lanes_detail::sine_cosine_eight<with_cosine>(x, (1 << lanes_used) - 1, &s, &c);
+        _mm256_storeu_ps(sine + i, s);
+        if constexpr (with_cosine) {
+            _mm256_storeu_ps(cosine + i, c);
+        }
+    }
+}
+
 #else
 
 bool processor_has_lanes() { return false; }
+bool processor_has_wide_lanes() { return false; }
 void fill_step_sine_cosine() {}
 
 #endif
 
 bool lanes_on = (fill_step_sine_cosine(), processor_has_lanes());
+bool wide_lanes_on = processor_has_wide_lanes();
 
 }  // namespace
 
 void Wexo_rounded_sine_cosine_lanes(const float* angle, int count, double scale, float* sine, float* cosine) {
 #ifdef WEXO_TRIG_AVX2
+    if (lanes_on && wide_lanes_on) {
+        wide_lanes<true>(angle, count, scale, sine, cosine);
+        return;
+    }
     if (lanes_on) {
         lanes<true>(angle, count, scale, sine, cosine);
         return;
@@ -102,8 +131,12 @@ void Wexo_rounded_sine_cosine_lanes(const float* angle, int count, double scale,
 
 void Wexo_rounded_sine_lanes(const float* angle, int count, float* sine) {
 #ifdef WEXO_TRIG_AVX2
+    // Times 1.0, which changes no double: the argument as the scalar form takes it.
+    if (lanes_on && wide_lanes_on) {
+        wide_lanes<false>(angle, count, 1.0, sine, nullptr);
+        return;
+    }
     if (lanes_on) {
-        // Times 1.0, which changes no double: the argument as the scalar form takes it.
         lanes<false>(angle, count, 1.0, sine, nullptr);
         return;
     }
@@ -116,4 +149,9 @@ bool Wexo_trig_lanes_vectorized() { return lanes_on; }
 bool Wexo_use_trig_lanes(bool vectorized) {
     lanes_on = vectorized && processor_has_lanes();
     return lanes_on;
+}
+
+bool Wexo_use_wide_trig_lanes(bool wide) {
+    wide_lanes_on = wide && processor_has_wide_lanes();
+    return wide_lanes_on;
 }

@@ -1,7 +1,7 @@
 // Sines and cosines of a row of float angles at once, each bit for bit what
 // the one-at-a-time forms of Wexo_trig.h give for it. On a processor with
-// AVX2 four angles go through vector lanes that do the scalar path's
-// operations in its order; a lane whose rounding is uncertain, or whose
+// AVX-512 eight angles (with AVX2 four) go through vector lanes that do the
+// scalar path's operations in its order; a lane whose rounding is uncertain, or whose
 // argument the table cannot reduce, asks the C library as the scalar path
 // does. Elsewhere (older processors, the web build) the scalar path runs.
 #pragma once
@@ -9,7 +9,7 @@
 // The lanes work in rows of this many: every array passed below has room for
 // count rounded up to a whole row. The padding's angles may hold anything
 // (they are never handed to the library); its results are unspecified.
-constexpr int WEXO_TRIG_LANES = 4;
+constexpr int WEXO_TRIG_LANES = 8;
 
 // The room an array of count angles or results needs.
 constexpr int Wexo_trig_lanes_room(int count) { return (count + WEXO_TRIG_LANES - 1) / WEXO_TRIG_LANES * WEXO_TRIG_LANES; }
@@ -27,3 +27,7 @@ bool Wexo_trig_lanes_vectorized();
 // Asks for the vector lanes or the scalar path (for tests and comparisons);
 // the lanes are used only where the processor has them. Returns the choice made.
 bool Wexo_use_trig_lanes(bool vectorized);
+
+// Asks for the lanes eight at a time (wide) or four at a time; eight only
+// where the processor has them, as it is from the start. Returns the choice made.
+bool Wexo_use_wide_trig_lanes(bool wide);

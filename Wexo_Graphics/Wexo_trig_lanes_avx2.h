@@ -3,7 +3,17 @@
 // where Wexo_trig_lanes_vectorized() holds.
 #pragma once
 
+// GCC 12's AVX-512 intrinsics start some results from a deliberately
+// undefined value, which its own uninitialized-use warnings then flag.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include "Wexo_Graphics/Wexo_trig.h"
 

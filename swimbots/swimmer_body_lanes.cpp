@@ -1,5 +1,6 @@
-// The body step of up to eight swimbots at once, one per AVX2 lane: each lane
-// does the scalar body step's operations in its order, so every field comes
+// The body step of up to eight swimbots at once, one per AVX2 lane (their
+// doubles eight at a time where AVX-512 allows): each lane does the scalar
+// body step's operations in its order, so every field comes
 // out bit for bit as one swimbot at a time gives it. The fields are copied
 // from the records into lane rows, computed, and copied back; parts beyond a
 // lane's own are computed on padding and never stored.
@@ -12,9 +13,8 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
-#include <immintrin.h>
-
-#include "Wexo_Graphics/Wexo_trig_lanes_avx2.h"
+// First: it brings immintrin.h with its warnings taken care of.
+#include "Wexo_Graphics/Wexo_trig_lanes_avx512.h"
 
 using namespace swimmers_state;
 
@@ -31,7 +31,7 @@ struct lanes_type {
     // Of the swimbots.
     alignas(32) row_type orientation, position_x, position_y, timer, focus_x, focus_y, mass, sum_lengths, energy,
         velocity_x, velocity_y, spin;
-    alignas(32) double size[LANES];
+    alignas(64) double size[LANES];
     alignas(32) int32_t num_parts[LANES], moving[LANES];
     int most_parts;
     // Of their parts.
@@ -45,25 +45,14 @@ struct lanes_type {
 
 lanes_type window;
 
-// Eight floats and eight doubles, the doubles in two halves.
+// Eight floats.
 using f8 = __m256;
-struct d8 {
-    __m256d low, high;
-};
 
 #define LANE_TARGET [[gnu::target("avx2"), gnu::always_inline]] inline
 
 LANE_TARGET f8 load(const row_type& row) { return _mm256_load_ps(row); }
 LANE_TARGET void store(row_type& row, f8 v) { _mm256_store_ps(row, v); }
 LANE_TARGET f8 splat(float x) { return _mm256_set1_ps(x); }
-LANE_TARGET d8 widen(f8 v) {
-    return {_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1))};
-}
-// Rounded to float, as a static_cast is.
-LANE_TARGET f8 narrow(d8 v) { return _mm256_set_m128(_mm256_cvtpd_ps(v.high), _mm256_cvtpd_ps(v.low)); }
-LANE_TARGET d8 dsplat(double x) { return {_mm256_set1_pd(x), _mm256_set1_pd(x)}; }
-LANE_TARGET d8 operator+(d8 a, d8 b) { return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)}; }
-LANE_TARGET d8 operator*(d8 a, d8 b) { return {_mm256_mul_pd(a.low, b.low), _mm256_mul_pd(a.high, b.high)}; }
 // One operation on floats done in double and rounded back to float gives
 // the float operation's own result (double has more than twice the bits), so
 // these stand for static_cast<float>(std::sqrt(double(a))) and
@@ -85,26 +74,6 @@ LANE_TARGET f8 at_root(const part_rows_type& rows, int p) {
     const int32_t* root = window.root[p];
     return _mm256_setr_ps(rows[root[0]][0], rows[root[1]][1], rows[root[2]][2], rows[root[3]][3], rows[root[4]][4],
                           rows[root[5]][5], rows[root[6]][6], rows[root[7]][7]);
-}
-
-// (float)sin and (float)cos of the lanes' angles in degrees, those in active only.
-LANE_TARGET void sine_cosine_of_degrees(f8 degrees, f8 active, f8* sine, f8* cosine) {
-    const d8 x = widen(degrees) * dsplat(DEGREES_TO_RADIANS);
-    const int mask = _mm256_movemask_ps(active);
-    __m128 s_low, c_low, s_high, c_high;
-    wexo_trig_lanes_detail::sine_cosine_four<true>(x.low, mask & 0xf, &s_low, &c_low);
-    wexo_trig_lanes_detail::sine_cosine_four<true>(x.high, mask >> 4, &s_high, &c_high);
-    *sine = _mm256_set_m128(s_high, s_low);
-    *cosine = _mm256_set_m128(c_high, c_low);
-}
-
-LANE_TARGET f8 sine_of(f8 argument, f8 active) {
-    const d8 x = widen(argument);
-    const int mask = _mm256_movemask_ps(active);
-    __m128 s_low, s_high, unused;
-    wexo_trig_lanes_detail::sine_cosine_four<false>(x.low, mask & 0xf, &s_low, &unused);
-    wexo_trig_lanes_detail::sine_cosine_four<false>(x.high, mask >> 4, &s_high, &unused);
-    return _mm256_set_m128(s_high, s_low);
 }
 
 // Eight rows of eight floats turned so that out[k][l] = in[l][k].
@@ -286,140 +255,95 @@ static_assert(offsetof(swimmer_type, velocity) == 88);
     }
 }
 
-// The body step on the window, as build_body<true> and apply_water_sums do it.
-[[gnu::target("avx2")]] void step_lanes() {
-    lanes_type& w = window;
-    const f8 swimbots = has_part(1);
+// The step's doubles four at a time (AVX2): eight in two halves.
+namespace four_wide {
 
-    // The root part's frame: the body's, turned back by last tick's bends.
-    store(w.old_end_x[0], load(w.end_x[0]));
-    store(w.old_end_y[0], load(w.end_y[0]));
-    store(w.end_x[0], load(w.position_x));
-    store(w.end_y[0], load(w.position_y));
-    f8 adjustment = splat(0.0f);
-    for (int p = 2; p <= w.most_parts; p++) {
-        adjustment = choose(has_part(p), adjustment + load(w.bend_angle[p]) * load(w.moment_factor[p]), adjustment);
-    }
-    store(w.part_orientation[0], load(w.orientation) - adjustment);
+struct d8 {
+    __m256d low, high;
+};
 
-    f8 heading_x, heading_y;
-    sine_cosine_of_degrees(choose(swimbots, load(w.orientation), splat(0.0f)), swimbots, &heading_x, &heading_y);
-    store(w.heading_x, heading_x);
-    store(w.heading_y, heading_y);
-    const d8 turn = widen(negate(heading_y)) * widen(load(w.focus_x)) + widen(heading_x) * widen(load(w.focus_y));
-    const d8 size = {_mm256_load_pd(w.size), _mm256_load_pd(w.size + 4)};
-    const f8 moving = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(w.moving)));
-    const f8 timer = load(w.timer);
-
-    store(w.bend_angle[1], splat(0.0f));
-    for (int p = 2; p <= w.most_parts; p++) {
-        const f8 active = has_part(p);
-        const f8 phase_shift = narrow(turn * widen(load(w.turn_phase[p])));
-        const f8 argument = choose(active, timer * load(w.frequency[p]) + load(w.phase[p]) + phase_shift, splat(0.0f));
-        const f8 sine = sine_of(argument, active);
-        store(w.bend_angle[p], narrow((widen(load(w.amp[p])) + turn * widen(load(w.turn_amp[p]))) * widen(sine)));
-    }
-    for (int p = 1; p <= w.most_parts; p++) {
-        store(w.part_orientation[p],
-              at_root(w.part_orientation, p) + load(w.resting_angle[p]) + load(w.bend_angle[p]));
-    }
-
-    // The parts placed from their roots, and the centre of mass summed.
-    f8 mass_x = splat(0.0f), mass_y = splat(0.0f);
-    for (int p = 1; p <= w.most_parts; p++) {
-        const f8 active = has_part(p);
-        f8 direction_x, direction_y;
-        sine_cosine_of_degrees(choose(active, load(w.part_orientation[p]), splat(0.0f)), active, &direction_x,
-                               &direction_y);
-        const f8 root_x = at_root(w.end_x, p);
-        const f8 root_y = at_root(w.end_y, p);
-        const f8 reach = narrow(widen(load(w.length[p])) * size);
-        store(w.old_end_x[p], load(w.end_x[p]));
-        store(w.old_end_y[p], load(w.end_y[p]));
-        const f8 end_x = root_x + direction_x * reach;
-        const f8 end_y = root_y + direction_y * reach;
-        store(w.end_x[p], end_x);
-        store(w.end_y[p], end_y);
-        const f8 mid_x = (root_x + end_x) * splat(0.5f);
-        const f8 mid_y = (root_y + end_y) * splat(0.5f);
-        store(w.old_mid_x[p], choose(moving, load(w.mid_x[p]), mid_x));
-        store(w.old_mid_y[p], choose(moving, load(w.mid_y[p]), mid_y));
-        store(w.mid_x[p], mid_x);
-        store(w.mid_y[p], mid_y);
-        const f8 m = load(w.part_mass[p]);
-        mass_x = choose(active, mass_x + mid_x * m, mass_x);
-        mass_y = choose(active, mass_y + mid_y * m, mass_y);
-    }
-    const f8 per_mass = reciprocal(load(w.mass));
-    const f8 position_x = load(w.position_x);
-    const f8 position_y = load(w.position_y);
-    const f8 offset_x = position_x - mass_x * per_mass;
-    const f8 offset_y = position_y - mass_y * per_mass;
-
-    // Shifted onto the centre of mass, summed again, and the water's push.
-    store(w.end_x[0], load(w.end_x[0]) + offset_x);
-    store(w.end_y[0], load(w.end_y[0]) + offset_y);
-    store(w.mid_x[0], load(w.mid_x[0]) + offset_x);
-    store(w.mid_y[0], load(w.mid_y[0]) + offset_y);
-    mass_x = splat(0.0f);
-    mass_y = splat(0.0f);
-    f8 force_x = splat(0.0f), force_y = splat(0.0f), torque = splat(0.0f), spent = splat(0.0f);
-    f8 energy = load(w.energy);
-    const f8 sum_lengths = load(w.sum_lengths);
-    for (int p = 1; p <= w.most_parts; p++) {
-        const f8 active = has_part(p);
-        const f8 end_x = load(w.end_x[p]) + offset_x;
-        const f8 end_y = load(w.end_y[p]) + offset_y;
-        const f8 mid_x = load(w.mid_x[p]) + offset_x;
-        const f8 mid_y = load(w.mid_y[p]) + offset_y;
-        store(w.end_x[p], end_x);
-        store(w.end_y[p], end_y);
-        store(w.mid_x[p], mid_x);
-        store(w.mid_y[p], mid_y);
-        const f8 m = load(w.part_mass[p]);
-        mass_x = choose(active, mass_x + mid_x * m, mass_x);
-        mass_y = choose(active, mass_y + mid_y * m, mass_y);
-
-        const f8 length = load(w.length[p]);
-        const f8 fraction = length / sum_lengths;
-        const f8 velocity_x = mid_x - load(w.old_mid_x[p]);
-        const f8 velocity_y = mid_y - load(w.old_mid_y[p]);
-        const f8 perpendicular_x = negate(end_y - at_root(w.end_y, p)) / length;
-        const f8 perpendicular_y = (end_x - at_root(w.end_x, p)) / length;
-        const f8 stroke =
-            narrow((widen(velocity_x) * widen(perpendicular_x) + widen(velocity_y) * widen(perpendicular_y)) *
-                   widen(fraction));
-        const f8 lost = narrow(widen(absolute(stroke)) * dsplat(STROKE_ENERGY_COST));
-        energy = choose(active, energy - lost, energy);
-        spent = choose(active, spent + lost, spent);
-        force_x = choose(active, force_x + perpendicular_x * stroke, force_x);
-        force_y = choose(active, force_y + perpendicular_y * stroke, force_y);
-
-        // The part's direction from the centre, normalized as Wexo_normalize_2D does.
-        const f8 from_x = mid_x - position_x;
-        const f8 from_y = mid_y - position_y;
-        const d8 wide_x = widen(from_x), wide_y = widen(from_y);
-        const f8 magnitude = square_root(narrow(wide_x * wide_x + wide_y * wide_y));
-        const f8 nonzero = _mm256_cmp_ps(magnitude, splat(0.0f), _CMP_GT_OQ);
-        const f8 k = reciprocal(magnitude);
-        const f8 unit_x = choose(nonzero, from_x * k, splat(0.0f));
-        const f8 unit_y = choose(nonzero, from_y * k, splat(0.0f));
-        const d8 part_torque =
-            (widen(unit_x) * widen(negate(velocity_y)) + widen(unit_y) * widen(velocity_x)) * widen(fraction) *
-            dsplat(TORQUE_FACTOR);
-        torque = choose(active, narrow(widen(torque) + part_torque), torque);
-    }
-    store(w.center_x, mass_x * per_mass);
-    store(w.center_y, mass_y * per_mass);
-
-    // apply_water_sums: what a swimbot that spent more than it had gives back is nothing.
-    const f8 alive = _mm256_cmp_ps(energy, splat(0.0f), _CMP_GT_OQ);
-    store(w.energy, choose(alive, energy, splat(0.0f)));
-    store(w.energy_spent, choose(alive, spent, splat(0.0f)));
-    store(w.velocity_x, load(w.velocity_x) - force_x);
-    store(w.velocity_y, load(w.velocity_y) - force_y);
-    store(w.spin, narrow(widen(load(w.spin) - torque) * dsplat(SPIN_DECAY)));
+LANE_TARGET d8 widen(f8 v) {
+    return {_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1))};
 }
+// Rounded to float, as a static_cast is.
+LANE_TARGET f8 narrow(d8 v) { return _mm256_set_m128(_mm256_cvtpd_ps(v.high), _mm256_cvtpd_ps(v.low)); }
+LANE_TARGET d8 dsplat(double x) { return {_mm256_set1_pd(x), _mm256_set1_pd(x)}; }
+LANE_TARGET d8 load_doubles(const double* row) { return {_mm256_load_pd(row), _mm256_load_pd(row + 4)}; }
+LANE_TARGET d8 operator+(d8 a, d8 b) { return {_mm256_add_pd(a.low, b.low), _mm256_add_pd(a.high, b.high)}; }
+LANE_TARGET d8 operator*(d8 a, d8 b) { return {_mm256_mul_pd(a.low, b.low), _mm256_mul_pd(a.high, b.high)}; }
+
+// (float)sin and (float)cos of the lanes' angles in degrees, those in active only.
+LANE_TARGET void sine_cosine_of_degrees(f8 degrees, f8 active, f8* sine, f8* cosine) {
+    const d8 x = widen(degrees) * dsplat(DEGREES_TO_RADIANS);
+    const int mask = _mm256_movemask_ps(active);
+    __m128 s_low, c_low, s_high, c_high;
+    wexo_trig_lanes_detail::sine_cosine_four<true>(x.low, mask & 0xf, &s_low, &c_low);
+    wexo_trig_lanes_detail::sine_cosine_four<true>(x.high, mask >> 4, &s_high, &c_high);
+    *sine = _mm256_set_m128(s_high, s_low);
+    *cosine = _mm256_set_m128(c_high, c_low);
+}
+
+LANE_TARGET f8 sine_of(f8 argument, f8 active) {
+    const d8 x = widen(argument);
+    const int mask = _mm256_movemask_ps(active);
+    __m128 s_low, s_high, unused;
+    wexo_trig_lanes_detail::sine_cosine_four<false>(x.low, mask & 0xf, &s_low, &unused);
+    wexo_trig_lanes_detail::sine_cosine_four<false>(x.high, mask >> 4, &s_high, &unused);
+    return _mm256_set_m128(s_high, s_low);
+}
+
+#define BODY_STEP_TARGET "avx2"
+#include "swimbots/swimmer_body_step_lanes.inc"
+#undef BODY_STEP_TARGET
+
+}  // namespace four_wide
+
+// The step's doubles eight at a time (AVX-512): half the double work's
+// instructions, each lane's operations the same.
+namespace eight_wide {
+
+#define WIDE_TARGET [[gnu::target("avx512f"), gnu::always_inline]] inline
+
+struct d8 {
+    __m512d all;
+};
+
+WIDE_TARGET d8 widen(f8 v) { return {_mm512_cvtps_pd(v)}; }
+// Rounded to float, as a static_cast is.
+WIDE_TARGET f8 narrow(d8 v) { return _mm512_cvtpd_ps(v.all); }
+WIDE_TARGET d8 dsplat(double x) { return {_mm512_set1_pd(x)}; }
+WIDE_TARGET d8 load_doubles(const double* row) { return {_mm512_load_pd(row)}; }
+WIDE_TARGET d8 operator+(d8 a, d8 b) { return {_mm512_add_pd(a.all, b.all)}; }
+WIDE_TARGET d8 operator*(d8 a, d8 b) { return {_mm512_mul_pd(a.all, b.all)}; }
+
+// (float)sin and (float)cos of the lanes' angles in degrees, those in active only.
+WIDE_TARGET void sine_cosine_of_degrees(f8 degrees, f8 active, f8* sine, f8* cosine) {
+    const d8 x = widen(degrees) * dsplat(DEGREES_TO_RADIANS);
+    wexo_trig_lanes_detail::sine_cosine_eight<true>(x.all, _mm256_movemask_ps(active), sine, cosine);
+}
+
+WIDE_TARGET f8 sine_of(f8 argument, f8 active) {
+    f8 sine, unused;
+    wexo_trig_lanes_detail::sine_cosine_eight<false>(widen(argument).all, _mm256_movemask_ps(active), &sine, &unused);
+    return sine;
+}
+
+#undef WIDE_TARGET
+
+#define BODY_STEP_TARGET "avx512f"
+#include "swimbots/swimmer_body_step_lanes.inc"
+#undef BODY_STEP_TARGET
+
+}  // namespace eight_wide
+
+bool processor_has_eight_wide() {
+    // Asked by static initialization too, which may come before the runtime's own setup.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+// Whether the step takes its doubles eight at a time.
+bool eight_wide_doubles = processor_has_eight_wide();
 
 }  // namespace
 
@@ -427,6 +351,11 @@ bool body_lanes_available() {
     // Asked by static initialization too, which may come before the runtime's own setup.
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+}
+
+bool use_eight_wide_body_lanes(bool eight_wide) {
+    eight_wide_doubles = eight_wide && processor_has_eight_wide();
+    return eight_wide_doubles;
 }
 
 void compute_bodies_in_lanes(const int* slots, int count, float* give_back) {
@@ -454,7 +383,11 @@ void compute_bodies_in_lanes(const int* slots, int count, float* give_back) {
             row[l] = slots[order[first + l]];
         }
         copy_in(row, lanes);
-        step_lanes();
+        if (eight_wide_doubles) {
+            eight_wide::step_lanes();
+        } else {
+            four_wide::step_lanes();
+        }
         copy_out(row, lanes, row_give_back);
         for (int l = 0; l < lanes; l++) {
             give_back[order[first + l]] = row_give_back[l];
@@ -467,5 +400,7 @@ void compute_bodies_in_lanes(const int* slots, int count, float* give_back) {
 bool body_lanes_available() { return false; }
 
 void compute_bodies_in_lanes(const int*, int, float*) {}
+
+bool use_eight_wide_body_lanes(bool) { return false; }
 
 #endif

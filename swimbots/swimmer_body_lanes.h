@@ -21,6 +21,11 @@ constexpr int BODY_WINDOW = 2 * BODY_LANES;
 // Whether this processor runs the lanes.
 bool body_lanes_available();
 
+// Asks for the lanes' doubles eight at a time (AVX-512) or four (AVX2): the
+// same bits either way, so tests compare them. Eight is taken only where the
+// processor has it, as it is from the start. Returns the choice made.
+bool use_eight_wide_body_lanes(bool eight_wide);
+
 // The body step (anatomy and water forces) of the swimbots in slots[0 to
 // count - 1], count at most BODY_WINDOW, each as build_body does it; what
 // each one's strokes give back to the pond goes to give_back[i], for the

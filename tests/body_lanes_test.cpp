@@ -11,6 +11,7 @@
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "control/control.h"
 #include "environment/pond.h"
+#include "swimbots/swimmer_body_lanes.h"
 #include "swimbots/swimmers.h"
 
 namespace {
@@ -92,15 +93,27 @@ TEST(BodyLanes, TheCheckedTickFindsNoDifferenceAndRunsTheScalarCourse) {
         }
         terminate();
 
-        for (body_step_mode_type mode : {BODY_STEP_CHECKED, BODY_STEP_LANES}) {
-            set_body_step_mode(mode);
+        // Checked with the lanes' doubles four at a time and eight (where the
+        // processor has them), then the lanes as they run by default.
+        const struct {
+            body_step_mode_type mode;
+            bool eight_wide;
+            const char* what;
+        } runs[] = {{BODY_STEP_CHECKED, false, " checked, four wide"},
+                    {BODY_STEP_CHECKED, true, " checked, eight wide"},
+                    {BODY_STEP_LANES, true, " lanes"}};
+        for (const auto& run : runs) {
+            if (use_eight_wide_body_lanes(run.eight_wide) != run.eight_wide && run.mode == BODY_STEP_CHECKED) {
+                continue;  // no AVX-512 here
+            }
+            set_body_step_mode(run.mode);
             start_pond(pond.seed_clock, pond.criterion);
             for (uint32_t t = 0; t < pond.ticks; t++) {
                 compute();
-                ASSERT_STREQ(body_step_first_difference(), "") << "pond " << pond.seed_clock << ", tick " << t;
+                ASSERT_STREQ(body_step_first_difference(), "") << "pond " << pond.seed_clock << run.what << ", tick " << t;
                 if (t % 100 == 99) {
                     ASSERT_TRUE(pond_bytes() == scalar[t / 100])
-                        << "pond " << pond.seed_clock << (mode == BODY_STEP_CHECKED ? " checked" : " lanes")
+                        << "pond " << pond.seed_clock << run.what
                         << ": the course parts by tick " << t;
                 }
             }

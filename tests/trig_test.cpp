@@ -191,10 +191,7 @@ std::vector<float> uncertain_angles(const trig_range_type& range, double scale, 
 // Rows of every length the lanes see (a body's parts and more), filled with
 // the tick's ranges, the edges and angles whose rounding is uncertain, each
 // lane compared with the one-at-a-time forms.
-TEST(TrigLanes, AgreeWithTheScalarFormsBitForBit) {
-    if (!Wexo_use_trig_lanes(true)) {
-        GTEST_SKIP() << "this processor has no vector lanes: only the scalar path runs";
-    }
+void agree_with_the_scalar_forms() {
     const long n = samples_per_range() / 4;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
@@ -209,9 +206,9 @@ TEST(TrigLanes, AgreeWithTheScalarFormsBitForBit) {
         long wrong = 0;
         for (long lanes_done = 0; lanes_done < n && wrong <= 10;) {
             // The padding holds anything, as the callers' may.
-            float row[Wexo_trig_lanes_room(13)];
+            float row[Wexo_trig_lanes_room(17)];
             std::fill(std::begin(row), std::end(row), nan);
-            const int count = 1 + static_cast<int>(stream.next_unit() * 13);
+            const int count = 1 + static_cast<int>(stream.next_unit() * 17);
             for (int i = 0; i < count; i++) {
                 const double pick = stream.next_unit();
                 if (pick < 0.02) {
@@ -242,6 +239,21 @@ TEST(TrigLanes, AgreeWithTheScalarFormsBitForBit) {
     }
     // Without them the library's side of the lanes would go untested.
     EXPECT_GT(uncertain_total, 20);
+}
+
+TEST(TrigLanes, AgreeWithTheScalarFormsBitForBit) {
+    if (!Wexo_use_trig_lanes(true)) {
+        GTEST_SKIP() << "this processor has no vector lanes: only the scalar path runs";
+    }
+    // Both widths where the processor has both, the four first.
+    for (bool wide : {false, true}) {
+        if (Wexo_use_wide_trig_lanes(wide) != wide) {
+            continue;
+        }
+        SCOPED_TRACE(wide ? "eight lanes at a time" : "four lanes at a time");
+        agree_with_the_scalar_forms();
+    }
+    Wexo_use_wide_trig_lanes(true);
 }
 
 } // namespace
