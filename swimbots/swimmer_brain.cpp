@@ -8,6 +8,7 @@
 #include "Wexo_Graphics/Wexo_vector_tools.h"
 #include "environment/food.h"
 #include "environment/pond.h"
+#include "swimbots/swimmer_focus_lanes.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
 
@@ -20,8 +21,6 @@ constexpr uint32_t DECISION_PERIOD = 50;
 constexpr double VIEW_DISTANCE_SQUARED = 300.0 * 300.0;
 constexpr double REACH_SQUARED = 10.0 * 10.0;
 constexpr float FOOD_BIT_NOURISHMENT = 50.0f;
-constexpr float FOCUS_TURN_STEP = 0.1f;
-constexpr float FOCUS_DEAD_ZONE = 0.11f;
 constexpr double WANDER_JITTER = 0.05;
 constexpr double EFFICIENCY_SCALE = 0.01;
 // Only 19 of the 20 neighbour entries are ever filled.
@@ -40,7 +39,17 @@ vector_2D_type genital_point(const swimmer_type& swimmer) { return part_end(swim
 
 bool decision_tick(const swimmer_type& swimmer) { return swimmer.age % DECISION_PERIOD == 0; }
 
-void pursue_mate(int s) {
+// Steers the focus toward `toward` (not yet normalized), or with put_off
+// hands the turn over to be made later, by the body step.
+void turn_focus(int s, vector_2D_type toward, focus_turn_type* put_off) {
+    if (put_off != nullptr) {
+        *put_off = {true, toward};
+        return;
+    }
+    make_focus_turn(&swimmer[s].brain.focus_direction, toward);
+}
+
+void pursue_mate(int s, focus_turn_type* put_off) {
     swimmer_type& self = swimmer[s];
     const int m = self.brain.chosen_mate;
     keep_slot_order_for(m);
@@ -52,12 +61,10 @@ void pursue_mate(int s) {
     if (close_enough_to_mate(s)) try_to_mate(s);
     if (!object_within_view(s, &swimmer[m].position)) self.brain.state = LOOKING_FOR_MATE;
 
-    vector_2D_type ideal = Wexo_difference_2D(genital_point(swimmer[m]), genital_point(self));
-    Wexo_normalize_2D(&ideal);
-    update_focus_direction(s, &ideal);
+    turn_focus(s, Wexo_difference_2D(genital_point(swimmer[m]), genital_point(self)), put_off);
 }
 
-void pursue_food(int s) {
+void pursue_food(int s, focus_turn_type* put_off) {
     swimmer_type& self = swimmer[s];
     const int f = self.brain.chosen_food_bit;
     if (valid_food_index(f)) {
@@ -65,9 +72,7 @@ void pursue_food(int s) {
         if (close_enough_to_eat_chosen_food_bit(s, &p)) eat_chosen_food_bit(s);
         if (!object_within_view(s, &p)) self.brain.state = LOOKING_FOR_FOOD;
 
-        vector_2D_type ideal = Wexo_difference_2D(p, mouth_point(self));
-        Wexo_normalize_2D(&ideal);
-        update_focus_direction(s, &ideal);
+        turn_focus(s, Wexo_difference_2D(p, mouth_point(self)), put_off);
     } else {
         self.brain.state = LOOKING_FOR_FOOD;
     }
@@ -75,10 +80,32 @@ void pursue_food(int s) {
     if (decision_tick(self)) choose_nearest_visible_food_bit(s);
 }
 
+// The focus's turn toward a unit ideal direction: a step either way when the
+// ideal lies outside the dead zone ahead.
+void turn_focus_by(vector_2D_type& focus, const vector_2D_type& ideal_direction) {
+    // The dot with the left-hand perpendicular is the sine of the angle to the
+    // target: its sign says which way to turn.
+    const vector_2D_type perpendicular = {-focus.y, focus.x};
+    const float d = static_cast<float>(Wexo_dot_product_2D(perpendicular, ideal_direction));
+    float rotation = 0.0f;
+    if (d < -FOCUS_DEAD_ZONE) {
+        rotation = -FOCUS_TURN_STEP;
+    } else if (d > FOCUS_DEAD_ZONE) {
+        rotation = FOCUS_TURN_STEP;
+    }
+    focus = Wexo_add_2D(focus, Wexo_scale_2D(perpendicular, rotation));
+    Wexo_normalize_2D(&focus);
+}
+
 }  // namespace
 
-void compute_brain_behavior(int s) {
+void compute_brain_behavior(int s) { compute_brain_putting_off_turn(s, nullptr); }
+
+void compute_brain_putting_off_turn(int s, focus_turn_type* put_off) {
     assert(valid_swimmer_index(s));
+    if (put_off != nullptr) {
+        *put_off = {false, {0.0f, 0.0f}};
+    }
     swimmer_type& self = swimmer[s];
     brain_type& brain = self.brain;
 
@@ -98,9 +125,9 @@ void compute_brain_behavior(int s) {
     }
 
     if (brain.state == PURSUING_MATE) {
-        pursue_mate(s);
+        pursue_mate(s, put_off);
     } else if (brain.state == PURSUING_FOOD) {
-        pursue_food(s);
+        pursue_food(s, put_off);
     } else {
         let_brain_focus_wander(&self);
     }
@@ -108,19 +135,12 @@ void compute_brain_behavior(int s) {
 
 void update_focus_direction(int s, const vector_2D_type* ideal_direction) {
     assert(valid_swimmer_index(s));
-    vector_2D_type& focus = swimmer[s].brain.focus_direction;
-    // The dot with the left-hand perpendicular is the sine of the angle to the
-    // target: its sign says which way to turn.
-    const vector_2D_type perpendicular = {-focus.y, focus.x};
-    const float d = static_cast<float>(Wexo_dot_product_2D(perpendicular, *ideal_direction));
-    float rotation = 0.0f;
-    if (d < -FOCUS_DEAD_ZONE) {
-        rotation = -FOCUS_TURN_STEP;
-    } else if (d > FOCUS_DEAD_ZONE) {
-        rotation = FOCUS_TURN_STEP;
-    }
-    focus = Wexo_add_2D(focus, Wexo_scale_2D(perpendicular, rotation));
-    Wexo_normalize_2D(&focus);
+    turn_focus_by(swimmer[s].brain.focus_direction, *ideal_direction);
+}
+
+void make_focus_turn(vector_2D_type* focus, vector_2D_type toward) {
+    Wexo_normalize_2D(&toward);
+    turn_focus_by(*focus, toward);
 }
 
 void let_brain_focus_wander(swimmer_type* swimmer_record) {

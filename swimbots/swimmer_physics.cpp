@@ -12,6 +12,7 @@
 #include "environment/pond.h"
 #include "research/parameters.h"
 #include "swimbots/swimmer_body_lanes.h"
+#include "swimbots/swimmer_focus_lanes.h"
 #include "swimbots/swimmers.h"
 #include "swimbots/swimmers_internal.h"
 
@@ -156,8 +157,9 @@ template <bool push_water>
 float build_body(swimmer_type& self);
 void finish_physics(int s);
 
-// The swimbot's tick up to its body; false when it has died of age.
-bool start_swimmer_tick(int s) {
+// The swimbot's tick up to its body; false when it has died of age. With
+// put_off, the brain's focus turn is left there for the body step to make.
+bool start_swimmer_tick(int s, focus_turn_type* put_off) {
     assert(valid_swimmer_index(s));
     swimmer_type& self = swimmer[s];
     assert(self.alive);
@@ -166,7 +168,7 @@ bool start_swimmer_tick(int s) {
         return false;
     }
     self.timer += self.timer_delta;
-    compute_brain_behavior(s);
+    compute_brain_putting_off_turn(s, put_off);
     return true;
 }
 
@@ -181,14 +183,20 @@ void finish_swimmer_tick(int s) {
 // rest of its physics touch its own record only; what its strokes give back
 // to the pond is shared, and added in slot order. So a body may also be
 // finished early, out of turn, as long as its give-back waits in its place.
+// The brain's focus turn waits with its body: only the body step reads the
+// focus before the tick ends, and the turn is made right before it, so the
+// turns of a row of bodies are made in lanes too. A turn lives in its held
+// body and nowhere else: whatever could end the swimbot or reuse its slot
+// (a death, a mating) finishes every held body first.
 body_step_mode_type body_step_mode = body_lanes_available() ? BODY_STEP_LANES : BODY_STEP_SCALAR;
-// Held bodies in slot order: those still waiting for their step, and those
-// finished early whose give-back waits (done).
+// Held bodies in slot order: those still waiting for their step (and their
+// brain's focus turn), and those finished early whose give-back waits (done).
 struct held_body_type {
     int slot;
     bool done;
     bool gives;  // done: whether it gives anything back
     float give_back;
+    focus_turn_type turn;  // waiting: the turn to make before the step
 };
 constexpr int MOST_HELD = 4 * BODY_WINDOW;
 held_body_type held[MOST_HELD];
@@ -242,6 +250,8 @@ bool same_body(int s, const swimmer_type& lanes, float lanes_give, const swimmer
     else if (differ(lanes.spin, scalar.spin)) std::snprintf(what, sizeof what, "spin");
     else if (differ_2D(lanes.heading, scalar.heading)) std::snprintf(what, sizeof what, "heading");
     else if (differ_2D(lanes.center_of_mass, scalar.center_of_mass)) std::snprintf(what, sizeof what, "centre of mass");
+    else if (differ_2D(lanes.brain.focus_direction, scalar.brain.focus_direction))
+        std::snprintf(what, sizeof what, "focus");
     for (int p = 0; p <= scalar.num_parts && !what[0]; p++) {
         const part_type& a = lanes.part[p];
         const part_type& b = scalar.part[p];
@@ -258,19 +268,42 @@ bool same_body(int s, const swimmer_type& lanes, float lanes_give, const swimmer
     return !what[0];
 }
 
+// A body computed alone: its brain's turn, then its step.
+float compute_body_alone(int s, const focus_turn_type& turn) {
+    if (turn.asked) {
+        make_focus_turn(&swimmer[s].brain.focus_direction, turn.toward);
+    }
+    return build_body<true>(swimmer[s]);
+}
+
+// The pending bodies' turns and steps in lanes.
+void compute_bodies_and_turns_in_lanes(const int* slots, const focus_turn_type* turns, int count, float* give_back) {
+    vector_2D_type* focus[BODY_WINDOW];
+    vector_2D_type toward[BODY_WINDOW];
+    int num_turns = 0;
+    for (int i = 0; i < count; i++) {
+        if (turns[i].asked) {
+            focus[num_turns] = &swimmer[slots[i]].brain.focus_direction;
+            toward[num_turns++] = turns[i].toward;
+        }
+    }
+    make_focus_turns_in_lanes(focus, toward, num_turns);
+    compute_bodies_in_lanes(slots, count, give_back);
+}
+
 // The pending bodies in lanes; in the checked mode also one at a time, the
 // scalar results kept, and after a difference only those.
-void compute_pending_bodies(const int* slots, int count, float* give_back) {
+void compute_pending_bodies(const int* slots, const focus_turn_type* turns, int count, float* give_back) {
     // A few bodies cost less one at a time than a row of mostly idle lanes.
     constexpr int FEWEST_FOR_LANES = 4;
     if (body_step_mode != BODY_STEP_CHECKED && count < FEWEST_FOR_LANES) {
         for (int i = 0; i < count; i++) {
-            give_back[i] = build_body<true>(swimmer[slots[i]]);
+            give_back[i] = compute_body_alone(slots[i], turns[i]);
         }
         return;
     }
     if (body_step_mode != BODY_STEP_CHECKED) {
-        compute_bodies_in_lanes(slots, count, give_back);
+        compute_bodies_and_turns_in_lanes(slots, turns, count, give_back);
         return;
     }
     static swimmer_type before[BODY_WINDOW];
@@ -280,12 +313,12 @@ void compute_pending_bodies(const int* slots, int count, float* give_back) {
         before[i] = swimmer[slots[i]];
     }
     if (!first_difference[0]) {
-        compute_bodies_in_lanes(slots, count, lanes_give);
+        compute_bodies_and_turns_in_lanes(slots, turns, count, lanes_give);
     }
     for (int i = 0; i < count; i++) {
         lanes[i] = swimmer[slots[i]];
         swimmer[slots[i]] = before[i];
-        give_back[i] = build_body<true>(swimmer[slots[i]]);
+        give_back[i] = compute_body_alone(slots[i], turns[i]);
     }
     for (int i = 0; i < count && !first_difference[0]; i++) {
         same_body(slots[i], lanes[i], lanes_give[i], swimmer[slots[i]], give_back[i]);
@@ -316,16 +349,18 @@ void keep_slot_order() {
     num_held = 0;
     num_waiting = 0;
     int slots[BODY_WINDOW];
+    focus_turn_type turns[BODY_WINDOW];
     int num_slots = 0;
     for (int i = 0; i < count; i++) {
         if (!bodies[i].done) {
             waiting[bodies[i].slot] = false;
+            turns[num_slots] = bodies[i].turn;
             slots[num_slots++] = bodies[i].slot;
         }
     }
     float give_back[BODY_WINDOW];
     if (num_slots > 0) {
-        compute_pending_bodies(slots, num_slots, give_back);
+        compute_pending_bodies(slots, turns, num_slots, give_back);
     }
     for (int i = 0, next = 0; i < count; i++) {
         const int s = bodies[i].slot;
@@ -349,7 +384,7 @@ void keep_slot_order_for(int s) {
         if (held[i].slot == s) {
             waiting[s] = false;
             num_waiting -= 1;
-            hold_finished_body(i, build_body<true>(swimmer[s]));
+            hold_finished_body(i, compute_body_alone(s, held[i].turn));
             return;
         }
     }
@@ -358,11 +393,14 @@ void keep_slot_order_for(int s) {
 void compute_all_swimmers() {
     get_pond_obstacle(&pond_obstacle);
     for (int s = 0; s < MAX_SWIMMERS; s++) {
-        if (!swimmer[s].alive || !start_swimmer_tick(s)) {
+        if (body_step_mode == BODY_STEP_SCALAR) {
+            if (swimmer[s].alive && start_swimmer_tick(s, nullptr)) {
+                finish_swimmer_tick(s);
+            }
             continue;
         }
-        if (body_step_mode == BODY_STEP_SCALAR) {
-            finish_swimmer_tick(s);
+        focus_turn_type turn;
+        if (!swimmer[s].alive || !start_swimmer_tick(s, &turn)) {
             continue;
         }
         if (num_held == MOST_HELD) {
@@ -371,10 +409,10 @@ void compute_all_swimmers() {
         if (!body_can_wait(swimmer[s])) {
             // Computed now: should it die, the death finishes the bodies before it first.
             held[num_held].slot = s;
-            hold_finished_body(num_held++, build_body<true>(swimmer[s]));
+            hold_finished_body(num_held++, compute_body_alone(s, turn));
             continue;
         }
-        held[num_held++] = {s, false, false, 0.0f};
+        held[num_held++] = {s, false, false, 0.0f, turn};
         waiting[s] = true;
         if (++num_waiting == BODY_WINDOW) {
             keep_slot_order();
@@ -384,7 +422,7 @@ void compute_all_swimmers() {
 }
 
 void compute_swimmer(int s) {
-    if (start_swimmer_tick(s)) {
+    if (start_swimmer_tick(s, nullptr)) {
         finish_swimmer_tick(s);
     }
 }

@@ -31,6 +31,19 @@ extern float last_energy_level[MAX_SWIMMERS];
 void keep_slot_order();
 void keep_slot_order_for(int s);
 
+// A focus turn a brain asked for: toward the direction it wants to face
+// (not yet normalized). The lanes' tick puts it off to the swimbot's body
+// step, which alone reads the focus before the tick's end.
+struct focus_turn_type {
+    bool asked;
+    vector_2D_type toward;
+};
+// compute_brain_behavior, but a focus turn is not made: it goes to *put_off
+// (asked false if none) for make_focus_turn. With put_off nullptr, made at once.
+void compute_brain_putting_off_turn(int s, focus_turn_type* put_off);
+// The turn of *focus toward `toward`, normalized first, as the brain makes it.
+void make_focus_turn(vector_2D_type* focus, vector_2D_type toward);
+
 // compute_anatomy of a record outside the array (it reads nothing else).
 void compute_anatomy_of(swimmer_type* body);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Wexo_Graphics/Wexo_randomizer.h"
 #include "environment/food.h"
@@ -220,6 +221,51 @@ TEST(SwimmerBrainSteering, AMatePursuitSteersTowardTheMatesGenital) {
     compute_brain_behavior(0);
     EXPECT_EQ(s.brain.state, LOOKING_FOR_MATE);
     EXPECT_GT(s.brain.focus_direction.y, before);
+}
+
+// The lanes' tick puts a pursuer's focus turn off to its body step: the brain
+// hands over where it wants to face and leaves the focus as it was; the turn
+// made later is the one the brain makes at once. A wandering brain has no turn to hand over.
+TEST(SwimmerBrainSteering, APutOffTurnIsTheTurnTheBrainMakesAtOnce) {
+    struct Case {
+        const char* name;
+        swimmer_brain_state state;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"mate pursuit", PURSUING_MATE, true},
+        {"food pursuit", PURSUING_FOOD, true},
+        {"wandering", LOOKING_FOR_MATE, false},
+    };
+    for (const Case& c : cases) {
+        vector_2D_type turned_at_once{};
+        for (bool put_off : {false, true}) {
+            empty_pond();
+            swimmer_type& s = place_swimmer(0, 0.0f, 0.0f, c.state == PURSUING_FOOD ? 20.0f : 60.0f);
+            place_swimmer(1, -40.0f, 100.0f, 60.0f);
+            place_food(0, -40.0f, 100.0f);
+            s.brain.state = c.state;
+            s.brain.chosen_mate = c.state == PURSUING_MATE ? 1 : NO_INDEX;
+            s.brain.chosen_food_bit = 0;
+            s.brain.focus_direction = {0.6f, -0.8f};
+            if (!put_off) {
+                compute_brain_behavior(0);
+                turned_at_once = s.brain.focus_direction;
+                continue;
+            }
+            focus_turn_type turn = {!c.asks, {7.0f, 7.0f}};
+            compute_brain_putting_off_turn(0, &turn);
+            ASSERT_EQ(turn.asked, c.asks) << c.name;
+            if (!c.asks) {
+                continue;
+            }
+            EXPECT_EQ(s.brain.focus_direction.x, 0.6f) << c.name;
+            EXPECT_EQ(s.brain.focus_direction.y, -0.8f) << c.name;
+            make_focus_turn(&s.brain.focus_direction, turn.toward);
+            EXPECT_EQ(std::memcmp(&s.brain.focus_direction, &turned_at_once, sizeof turned_at_once), 0) << c.name;
+            EXPECT_NE(turned_at_once.x, 0.6f) << c.name << ": the brain did not turn at all";
+        }
+    }
 }
 
 TEST(SwimmerBrainNeighbors, OnlyTheNineteenLowestLivingSlotsInClearViewAreListed) {
