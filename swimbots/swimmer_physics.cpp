@@ -244,14 +244,15 @@ bool same_body(int s, const swimmer_type& lanes, float lanes_give, const swimmer
     char what[64] = "";
     auto differ = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) != 0; };
     auto differ_2D = [&](vector_2D_type a, vector_2D_type b) { return differ(a.x, b.x) || differ(a.y, b.y); };
-    if (differ(lanes_give, scalar_give)) std::snprintf(what, sizeof what, "stroke energy given back");
+    // The focus first: its turn comes before the step.
+    if (differ_2D(lanes.brain.focus_direction, scalar.brain.focus_direction))
+        std::snprintf(what, sizeof what, "focus");
+    else if (differ(lanes_give, scalar_give)) std::snprintf(what, sizeof what, "stroke energy given back");
     else if (differ(lanes.energy, scalar.energy)) std::snprintf(what, sizeof what, "energy");
     else if (differ_2D(lanes.velocity, scalar.velocity)) std::snprintf(what, sizeof what, "velocity");
     else if (differ(lanes.spin, scalar.spin)) std::snprintf(what, sizeof what, "spin");
     else if (differ_2D(lanes.heading, scalar.heading)) std::snprintf(what, sizeof what, "heading");
     else if (differ_2D(lanes.center_of_mass, scalar.center_of_mass)) std::snprintf(what, sizeof what, "centre of mass");
-    else if (differ_2D(lanes.brain.focus_direction, scalar.brain.focus_direction))
-        std::snprintf(what, sizeof what, "focus");
     for (int p = 0; p <= scalar.num_parts && !what[0]; p++) {
         const part_type& a = lanes.part[p];
         const part_type& b = scalar.part[p];
