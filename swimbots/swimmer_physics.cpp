@@ -206,36 +206,63 @@ bool waiting[MAX_SWIMMERS];
 char first_difference[160] = "";
 
 // A body may wait only if its swimbot cannot die this tick, since a death
-// changes what later brains see. Its strokes cost a hundredth of the parts'
-// speeds against the water, weighed by length (by length / sum_lengths:
-// at most the fastest part's). A part's middle ends within the body's
-// length L of the anchor once shifted, and the shift is at most
-// L * (parts' mass / mass) plus the anchor's distance from the origin times
-// the mismatch of the two masses; from where it is now, D more at most.
-// Doubled, and a whole unit more, for roundings; anything not finite waits not.
-bool body_can_wait(const swimmer_type& self) {
+// changes what later brains see: its energy must stay above what its strokes
+// can cost. This bounds that cost from the record before the step, or gives
+// infinity for a record the proof does not cover.
+//
+// Part p costs |v . u| l / 100 S: l its length, S the body's sum of them
+// (checked to be L, the sum here), v its middle's move, u its end minus its
+// root's end, over l. That end-to-end is s l long (s the growth, at most 1),
+// so the cost is at most s l |v| / 100 S. The new middles are laid out from
+// the position P as a tree of segments, so any two lie within s L of each
+// other; the centre, their weighted sum with weights adding up to W (the
+// parts' mass over the mass, checked near 1), lies within W s L + |1 - W| X of
+// each, X bounding every coordinate of the step. Moved onto P, each new
+// middle ends at most that "reach" from P, and the old one D_p from P (as
+// the record holds it); in a first tick a middle moves by the shift alone,
+// which is within the reach too. So |v| <= reach + D_p.
+// Roundings: each float operation on a position is off by at most 2^-24 X,
+// the step's few dozen add up to less than E = 1e-5 X, added to each length
+// and distance. The products' and sums' relative roundings, and the energy's
+// ten subtractions (each off by 2^-24 of what is left), are far inside the
+// 0.1 % added, and a millionth more covers numbers too small for relative
+// bounds. Every value stays far from overflow while the bound is below 1e30.
+// Angles: the parts' shapes and muscles come from genes or a checked file
+// (at most 1e7 in size), so with the timer, orientation and focus checked
+// here every angle is finite and its sine and cosine at most 1.
+double most_stroke_cost(const swimmer_type& self) {
     const int n = self.num_parts;
-    double length = 0.0;
-    double parts_mass = 0.0;
-    double farthest = 0.0;  // squared
+    const vector_2D_type position = self.position;
+    float length = 0.0f;
+    float parts_mass = 0.0f;
+    float distance = 0.0f;         // of the old middles from P
+    float length_distance = 0.0f;  // each weighed by its part's length
+    bool covered = true;
     for (int p = 1; p <= n; p++) {
         const part_type& part = self.part[p];
-        if (!(part.mass > 0.0f) || !(part.length > 0.0f)) {
-            return false;
-        }
+        covered &= (part.length >= MIN_SWIMMER_PART_LENGTH) & (part.mass > 0.0f);
+        const float dx = part.mid.x - position.x;
+        const float dy = part.mid.y - position.y;
+        const float d = std::sqrt(dx * dx + dy * dy);
         length += part.length;
         parts_mass += part.mass;
-        const double distance_squared = Wexo_distance_squared_2D(part.mid, self.position);
-        if (!(distance_squared <= farthest)) {
-            farthest = distance_squared;  // NaN too, which then fails the test below
-        }
+        distance += d;
+        length_distance += part.length * d;
     }
-    const double mass_ratio = parts_mass / self.mass;
-    const double anchor = std::fabs(self.position.x) + std::fabs(self.position.y);
-    const double shift = length * mass_ratio + anchor * std::fabs(1.0 - mass_ratio);
-    const double fastest = length + shift + std::sqrt(farthest);
-    const double most_spent = 2.0 * STROKE_ENERGY_COST * fastest * (length / self.sum_lengths) + 1.0;
-    return self.sum_lengths > 0.0f && most_spent < 1e30 && self.energy > most_spent;
+    const double weight = static_cast<double>(parts_mass) / self.mass;
+    const double mismatch = std::fabs(1.0 - weight);
+    const double size = (self.age < FULL_SIZE_AGE) ? self.age * GROWTH_PER_TICK : 1.0;
+    // The new points lie within s L of P, and the shift moves them at most the reach.
+    const double most_coordinate = 3.0 * (std::fabs(position.x) + std::fabs(position.y)) + 5.0 * length;
+    const double slack = 1e-5 * most_coordinate;
+    const double reach = weight * size * length + mismatch * most_coordinate + slack;
+    const double sweeps = (size * length + n * slack) * reach + size * length_distance + slack * distance;
+    const double most = 1.001 * STROKE_ENERGY_COST * sweeps / self.sum_lengths + 1e-6;
+    const vector_2D_type focus = self.brain.focus_direction;
+    covered &= mismatch <= 1e-3 && std::fabs(self.sum_lengths - length) <= 1e-3 * length;
+    covered &= std::fabs(self.timer) < 1e30f && std::isfinite(self.orientation) &&
+               std::fabs(focus.x) + std::fabs(focus.y) < 1e10f;
+    return covered && most_coordinate < 1e30 && most < 1e30 ? most : INFINITY;
 }
 
 // The checked mode's comparison of one swimbot's body step: the fields the
@@ -293,7 +320,8 @@ void compute_bodies_and_turns_in_lanes(const int* slots, const focus_turn_type* 
 }
 
 // The pending bodies in lanes; in the checked mode also one at a time, the
-// scalar results kept, and after a difference only those.
+// scalar results kept, and after a difference only those (a body whose
+// strokes cost more than the bound it waited on counts as one).
 void compute_pending_bodies(const int* slots, const focus_turn_type* turns, int count, float* give_back) {
     // A few bodies cost less one at a time than a row of mostly idle lanes.
     constexpr int FEWEST_FOR_LANES = 4;
@@ -320,6 +348,13 @@ void compute_pending_bodies(const int* slots, const focus_turn_type* turns, int 
         lanes[i] = swimmer[slots[i]];
         swimmer[slots[i]] = before[i];
         give_back[i] = compute_body_alone(slots[i], turns[i]);
+        // It waited on its bound: the strokes must cost no more, nor kill it.
+        const double most = most_stroke_cost(before[i]);
+        if (!first_difference[0] && !(give_back[i] <= most && swimmer[slots[i]].energy > 0.0f)) {
+            std::snprintf(first_difference, sizeof first_difference,
+                          "slot %d, age %u: its strokes cost %g of %g energy, beyond the %g it waited on", slots[i],
+                          before[i].age, double(give_back[i]), double(before[i].energy), most);
+        }
     }
     for (int i = 0; i < count && !first_difference[0]; i++) {
         same_body(slots[i], lanes[i], lanes_give[i], swimmer[slots[i]], give_back[i]);
@@ -338,6 +373,8 @@ void hold_finished_body(int i, float spent) {
 }
 
 }  // namespace
+
+bool body_can_wait(const swimmer_type& self) { return self.energy > most_stroke_cost(self); }
 
 void keep_slot_order() {
     if (num_held == 0) {

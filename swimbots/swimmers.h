@@ -31,12 +31,16 @@ void build_body_at_rest(const dna_type* dna, swimmer_type* out);
 void compute_all_swimmers();
 // How the tick computes bodies: one at a time, in vector lanes (where the
 // processor has them), or both side by side, keeping the one-at-a-time
-// results and noting the first field where the lanes differ.
+// results and noting the first field where the lanes differ (or the first
+// waiting body whose strokes cost more than the bound it waited on).
 enum body_step_mode_type { BODY_STEP_SCALAR, BODY_STEP_LANES, BODY_STEP_CHECKED };
 // Sets the mode (scalar where there are no lanes) and returns the one in effect.
 body_step_mode_type set_body_step_mode(body_step_mode_type mode);
 // The checked mode's first difference ("slot, age: field"), or "" if none yet.
 const char* body_step_first_difference();
+// Whether the swimbot's body may wait for a row of lanes this tick (its brain
+// done): only if its strokes provably cannot cost all its energy.
+bool body_can_wait(const swimmer_type& self);
 void compute_swimmer(int s);
 void compute_anatomy(int s);
 void calculate_center_of_mass(swimmer_type* swimmer);

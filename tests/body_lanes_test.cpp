@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "environment/pond.h"
 #include "swimbots/swimmer_body_lanes.h"
 #include "swimbots/swimmers.h"
+#include "swimbots/swimmers_internal.h"
 
 namespace {
 
 window_type window{600, 500, nullptr, nullptr};
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
 void start_pond(uint32_t seed_clock, Attraction_criterion criterion) {
     Wexo_restart_random_stream();
@@ -66,17 +69,38 @@ struct pond_case_type {
     uint32_t seed_clock;
     Attraction_criterion criterion;
     uint32_t ticks;
+    int crowd;   // slots filled with starting swimbots, as a stress pond is (0: none)
+    bool tired;  // every swimbot starts with 0.05 to 4 energy, the rest back in the pond
 };
 
+void start_pond_case(const pond_case_type& pond) {
+    start_pond(pond.seed_clock, pond.criterion);
+    for (int s = 0; s < pond.crowd; s++) {
+        if (!swimmer_record(s)->alive) {
+            a_starting_swimmer_is_born(s, SWIMMER_INITIALIZATION_RANDOM);
+            set_swimmer_count(get_swimmer_count() + 1);
+        }
+    }
+    for (int s = 0; pond.tired && s < MAX_SWIMMERS; s++) {
+        swimmer_type& self = swimmers_state::swimmer[s];
+        if (self.alive) {
+            const float energy = 0.05f + 0.05f * static_cast<float>(s % 80);
+            add_to_pond_energy_level(self.energy - energy);
+            self.energy = energy;
+        }
+    }
+}
+
 // Several ponds: no mate choice (no pursuit), and choice by a candidate's
-// size, length or stillness (pursuits of swimbots whose bodies wait). The
-// colour criteria are left out: in one process a pond of theirs does not
+// size, length or stillness (pursuits of swimbots whose bodies wait); a
+// crowded pond, and tired ones, whose bodies wait close to their bounds.
+// The colour criteria are left out: in one process a pond of theirs does not
 // repeat itself even one at a time, so the comparison would mean nothing.
 const pond_case_type ponds[] = {
-    {10, NO_ATTRACTION, 6000},
-    {20, BIG_ATTRACTION, 6000},
-    {30, LONG_ATTRACTION, 6000},
-    {40, STILL_ATTRACTION, 6000},
+    {10, NO_ATTRACTION, 6000, 0, false},    {20, BIG_ATTRACTION, 6000, 0, false},
+    {30, LONG_ATTRACTION, 6000, 0, false},  {40, STILL_ATTRACTION, 6000, 0, false},
+    {50, NO_ATTRACTION, 1000, 999, false},  {60, BIG_ATTRACTION, 3000, 0, true},
+    {70, NO_ATTRACTION, 1000, 999, true},
 };
 
 TEST(BodyLanes, TheCheckedTickFindsNoDifferenceAndRunsTheScalarCourse) {
@@ -85,7 +109,7 @@ TEST(BodyLanes, TheCheckedTickFindsNoDifferenceAndRunsTheScalarCourse) {
     }
     for (const pond_case_type& pond : ponds) {
         set_body_step_mode(BODY_STEP_SCALAR);
-        start_pond(pond.seed_clock, pond.criterion);
+        start_pond_case(pond);
         std::vector<std::vector<uint8_t>> scalar;
         for (uint32_t t = 0; t < pond.ticks; t++) {
             compute();
@@ -107,7 +131,7 @@ TEST(BodyLanes, TheCheckedTickFindsNoDifferenceAndRunsTheScalarCourse) {
                 continue;  // no AVX-512 here
             }
             set_body_step_mode(run.mode);
-            start_pond(pond.seed_clock, pond.criterion);
+            start_pond_case(pond);
             for (uint32_t t = 0; t < pond.ticks; t++) {
                 compute();
                 ASSERT_STREQ(body_step_first_difference(), "") << "pond " << pond.seed_clock << run.what << ", tick " << t;
@@ -120,6 +144,71 @@ TEST(BodyLanes, TheCheckedTickFindsNoDifferenceAndRunsTheScalarCourse) {
             terminate();
         }
     }
+    set_body_step_mode(BODY_STEP_LANES);
+}
+
+// A record of any of these kinds could die in its step (or the bound cannot
+// say it would not): its body must not wait. Each is a grown swimbot of a
+// running pond, with energy to spare, changed in one way.
+TEST(BodyLanes, ABodyWaitsOnlyWhenItsStrokesCannotCostAllItsEnergy) {
+    set_body_step_mode(BODY_STEP_SCALAR);
+    start_pond(10, NO_ATTRACTION);
+    for (int t = 0; t < 300; t++) compute();
+    int s = 2;  // slot 1 never strokes
+    while (!swimmer_record(s)->alive || swimmer_record(s)->num_parts < 3) s++;
+    swimmer_type grown = *swimmer_record(s);
+    grown.energy = 50.0f;
+    ASSERT_TRUE(body_can_wait(grown));
+
+    // Dragged without its parts: each middle moves 500 in one step.
+    swimmer_type dragged = grown;
+    dragged.position = {grown.position.x + 300.0f, grown.position.y + 400.0f};
+    dragged.energy = 100.0f;
+    swimmers_state::swimmer[s] = dragged;
+    compute_anatomy(s);
+    compute_fluid_forces(s);
+    const float cost = dragged.energy - swimmer_record(s)->energy;
+    ASSERT_GT(cost, 1.0f);
+    dragged.energy = 0.9f * cost;
+
+    struct crafted_type {
+        const char* what;
+        void (*craft)(swimmer_type&);
+    };
+    const crafted_type crafted[] = {
+        {"position NaN", [](swimmer_type& b) { b.position.x = NOT_A_NUMBER; }},
+        {"a middle NaN", [](swimmer_type& b) { b.part[2].mid.y = NOT_A_NUMBER; }},
+        {"energy NaN", [](swimmer_type& b) { b.energy = NOT_A_NUMBER; }},
+        {"orientation NaN", [](swimmer_type& b) { b.orientation = NOT_A_NUMBER; }},
+        {"focus NaN", [](swimmer_type& b) { b.brain.focus_direction.x = NOT_A_NUMBER; }},
+        {"muscle clock beyond 1e30", [](swimmer_type& b) { b.timer = 1e35f; }},
+        {"everything 1e30 away",
+         [](swimmer_type& b) {
+             b.position.x += 1e30f;
+             for (int p = 0; p <= b.num_parts; p++) b.part[p].mid.x += 1e30f;
+         }},
+        // The sums kept true to the parts, so only the part itself is wrong.
+        {"a part of negative mass",
+         [](swimmer_type& b) {
+             b.mass -= 2.0f * b.part[2].mass;
+             b.part[2].mass = -b.part[2].mass;
+         }},
+        {"a part of no length",
+         [](swimmer_type& b) {
+             b.sum_lengths -= b.part[1].length;
+             b.part[1].length = 0.0f;
+         }},
+        {"no mass", [](swimmer_type& b) { b.mass = 0.0f; }},
+        {"no total length", [](swimmer_type& b) { b.sum_lengths = 0.0f; }},
+        {"mass not its parts'", [](swimmer_type& b) { b.mass *= 0.5f; }},
+    };
+    for (const crafted_type& c : crafted) {
+        swimmer_type body = grown;
+        c.craft(body);
+        EXPECT_FALSE(body_can_wait(body)) << c.what;
+    }
+    EXPECT_FALSE(body_can_wait(dragged)) << "dragged: its step costs " << cost << " of " << dragged.energy;
+    terminate();
     set_body_step_mode(BODY_STEP_LANES);
 }
 
