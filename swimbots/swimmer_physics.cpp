@@ -229,7 +229,8 @@ char first_difference[160] = "";
 // bounds. Every value stays far from overflow while the bound is below 1e30.
 // Angles: the parts' shapes and muscles come from genes or a checked file
 // (at most 1e7 in size), so with the timer, orientation and focus checked
-// here every angle is finite and its sine and cosine at most 1.
+// here (a turn put off to the step leaves the focus of length 1 or 0) every
+// angle is finite and its sine and cosine at most 1.
 double most_stroke_cost(const swimmer_type& self) {
     const int n = self.num_parts;
     const vector_2D_type position = self.position;
