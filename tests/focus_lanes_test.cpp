@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/test_stream.h"
 #include "swimbots/swimmer_body_lanes.h"
 #include "swimbots/swimmer_focus_lanes.h"
 #include "swimbots/swimmers_internal.h"
@@ -24,15 +25,6 @@ uint64_t bits_of(vector_2D_type v) {
 struct turn_case_type {
     vector_2D_type focus;
     vector_2D_type toward;
-};
-
-// A small deterministic stream, so a failure repeats.
-struct stream_type {
-    uint64_t state;
-    double next_unit() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
-    }
 };
 
 std::vector<turn_case_type> crafted_cases() {
@@ -66,7 +58,7 @@ std::vector<turn_case_type> crafted_cases() {
         }
     }
     // Foci a little off unit length, and directions of any length and angle.
-    stream_type stream{2025};
+    test_stream_type stream{2025};
     for (int i = 0; i < 20000; i++) {
         const double a = stream.next_unit() * 6.283185307179586;
         const double b = stream.next_unit() * 6.283185307179586;
@@ -84,7 +76,7 @@ TEST(FocusLanes, AgreeWithTheOneAtATimeTurnBitForBit) {
     }
     const std::vector<turn_case_type> cases = crafted_cases();
     const vector_2D_type untouched = {12345.0f, -678.0f};
-    stream_type stream{7};
+    test_stream_type stream{7};
     int wrong = 0;
     for (size_t first = 0; first < cases.size() && wrong < 10;) {
         // Rows of every length up to two and a half, whose focus vectors lie

@@ -12,6 +12,7 @@
 
 #include "Wexo_Graphics/Wexo_trig.h"
 #include "Wexo_Graphics/Wexo_trig_lanes.h"
+#include "support/test_stream.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ uint32_t bits_of(float f) {
     std::memcpy(&b, &f, sizeof b);
     return b;
 }
-
-// A small generator of its own, so the test touches no simulation state.
-struct test_stream_type {
-    uint64_t state;
-    double next_unit() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
-    }
-};
 
 // Samples per range; TIDEMARL_TRIG_SAMPLES raises it for a long check.
 long samples_per_range() {
