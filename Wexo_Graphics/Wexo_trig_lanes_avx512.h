@@ -27,16 +27,15 @@ template <bool with_cosine>
                                     _mm512_mul_pd(k, _mm512_set1_pd(STEP_3)));
     // Each lane's (sine, cosine) pair, then sines and cosines apart (plain
     // loads: a gather is slower here).
-    alignas(32) int32_t step[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(step), j);
-    __m128d p[8];
-    for (int l = 0; l < 8; l++) {
-        p[l] = _mm_load_pd(step_sine_cosine[step[l]]);
-    }
-    const __m512d even = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_set_m128d(p[2], p[0])),
-                                            _mm256_set_m128d(p[6], p[4]), 1);
-    const __m512d odd = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_set_m128d(p[3], p[1])),
-                                           _mm256_set_m128d(p[7], p[5]), 1);
+    const __m128i j_low = _mm256_castsi256_si128(j);
+    const __m128i j_high = _mm256_extracti128_si256(j, 1);
+    const auto pair = [](int step) { return _mm_load_pd(step_sine_cosine[step]); };
+    const __m512d even = _mm512_insertf64x4(
+        _mm512_castpd256_pd512(_mm256_set_m128d(pair(_mm_extract_epi32(j_low, 2)), pair(_mm_extract_epi32(j_low, 0)))),
+        _mm256_set_m128d(pair(_mm_extract_epi32(j_high, 2)), pair(_mm_extract_epi32(j_high, 0))), 1);
+    const __m512d odd = _mm512_insertf64x4(
+        _mm512_castpd256_pd512(_mm256_set_m128d(pair(_mm_extract_epi32(j_low, 3)), pair(_mm_extract_epi32(j_low, 1)))),
+        _mm256_set_m128d(pair(_mm_extract_epi32(j_high, 3)), pair(_mm_extract_epi32(j_high, 1))), 1);
     const __m512d s = _mm512_unpacklo_pd(even, odd);
     const __m512d c = _mm512_unpackhi_pd(even, odd);
 

@@ -12,7 +12,7 @@ constexpr double STROKE_ENERGY_COST = 0.01;
 constexpr double TORQUE_FACTOR = 0.4;
 constexpr double SPIN_DECAY = 0.95;
 
-// Swimbots in one row of AVX2 lanes.
+// Swimbots in one row of AVX2 lanes (AVX-512 rows take twice as many).
 constexpr int BODY_LANES = 8;
 // Bodies computed together: four rows of lanes, filled by size, so that
 // fewer lanes idle through parts their swimbots lack (measured: four rows
@@ -22,10 +22,10 @@ constexpr int BODY_WINDOW = 4 * BODY_LANES;
 // Whether this processor runs the lanes.
 bool body_lanes_available();
 
-// Asks for the lanes' doubles eight at a time (AVX-512) or four (AVX2): the
-// same bits either way, so tests compare them. Eight is taken only where the
-// processor has it, as it is from the start. Returns the choice made.
-bool use_eight_wide_body_lanes(bool eight_wide);
+// Asks for rows of sixteen lanes (AVX-512) or of eight (AVX2): the same bits
+// either way, so tests compare them. Sixteen is taken only where the
+// processor has them, as it is from the start. Returns the choice made.
+bool use_wide_body_lanes(bool wide);
 
 // The body step (anatomy and water forces) of the swimbots in slots[0 to
 // count - 1], count at most BODY_WINDOW, each as build_body does it; what

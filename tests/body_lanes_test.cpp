@@ -121,13 +121,13 @@ TEST(BodyLanes, TheCheckedTickFindsNoDifferenceAndRunsTheScalarCourse) {
         // processor has them), then the lanes as they run by default.
         const struct {
             body_step_mode_type mode;
-            bool eight_wide;
+            bool wide;
             const char* what;
-        } runs[] = {{BODY_STEP_CHECKED, false, " checked, four wide"},
-                    {BODY_STEP_CHECKED, true, " checked, eight wide"},
+        } runs[] = {{BODY_STEP_CHECKED, false, " checked, eight lanes"},
+                    {BODY_STEP_CHECKED, true, " checked, sixteen lanes"},
                     {BODY_STEP_LANES, true, " lanes"}};
         for (const auto& run : runs) {
-            if (use_eight_wide_body_lanes(run.eight_wide) != run.eight_wide && run.mode == BODY_STEP_CHECKED) {
+            if (use_wide_body_lanes(run.wide) != run.wide && run.mode == BODY_STEP_CHECKED) {
                 continue;  // no AVX-512 here
             }
             set_body_step_mode(run.mode);
