@@ -1,6 +1,7 @@
 // Swimming: the muscle clock, the shape of the body from its muscles, the
 // water's push against the strokes, the pond's edges and the wall. Nothing
 // pushes a swimbot but the water's reaction to its own parts' motion.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -212,11 +213,11 @@ char first_difference[160] = "";
 //
 // Part p costs |v . u| l / 100 S: l its length, S the body's sum of them
 // (checked to be L, the sum here), v its middle's move, u its end minus its
-// root's end, over l. That end-to-end is s l long (s the growth, at most 1),
-// so the cost is at most s l |v| / 100 S. The new middles are laid out from
-// the position P as a tree of segments, so any two lie within s L of each
-// other; the centre, their weighted sum with weights adding up to W (the
-// parts' mass over the mass, checked near 1), lies within W s L + |1 - W| X of
+// root's end, over l. That end-to-end is at most l long (a young body is
+// smaller), so the cost is at most l |v| / 100 S. The new middles are laid
+// out from the position P as a tree of segments, so any two lie within L of
+// each other; the centre, their weighted sum with weights adding up to W (the
+// parts' mass over the mass, checked near 1), lies within W L + |1 - W| X of
 // each, X bounding every coordinate of the step. Moved onto P, each new
 // middle ends at most that "reach" from P, and the old one D_p from P (as
 // the record holds it); in a first tick a middle moves by the shift alone,
@@ -236,34 +237,37 @@ double most_stroke_cost(const swimmer_type& self) {
     const vector_2D_type position = self.position;
     float length = 0.0f;
     float parts_mass = 0.0f;
-    float distance = 0.0f;         // of the old middles from P
-    float length_distance = 0.0f;  // each weighed by its part's length
-    bool covered = true;
+    float spread = 0.0f;  // the old middles' squared distances from P, weighed by length
+    float shortest = INFINITY;
+    float lightest = INFINITY;
     for (int p = 1; p <= n; p++) {
         const part_type& part = self.part[p];
-        covered &= (part.length >= MIN_SWIMMER_PART_LENGTH) & (part.mass > 0.0f);
         const float dx = part.mid.x - position.x;
         const float dy = part.mid.y - position.y;
-        const float d = std::sqrt(dx * dx + dy * dy);
         length += part.length;
         parts_mass += part.mass;
-        distance += d;
-        length_distance += part.length * d;
+        spread += part.length * (dx * dx + dy * dy);
+        // NaN, here or anywhere in the sums, fails the checks below all the same.
+        shortest = std::min(part.length, shortest);
+        lightest = std::min(part.mass, lightest);
     }
     const double weight = static_cast<double>(parts_mass) / self.mass;
     const double mismatch = std::fabs(1.0 - weight);
-    const double size = (self.age < FULL_SIZE_AGE) ? self.age * GROWTH_PER_TICK : 1.0;
-    // The new points lie within s L of P, and the shift moves them at most the reach.
-    const double most_coordinate = 3.0 * (std::fabs(position.x) + std::fabs(position.y)) + 5.0 * length;
-    const double slack = 1e-5 * most_coordinate;
-    const double reach = weight * size * length + mismatch * most_coordinate + slack;
-    const double sweeps = (size * length + n * slack) * reach + size * length_distance + slack * distance;
-    const double most = 1.001 * STROKE_ENERGY_COST * sweeps / self.sum_lengths + 1e-6;
+    // The new points lie within L of P, and the shift moves them at most the reach.
+    const double most_coordinate = 3.0 * (std::fabs(position.x) + std::fabs(position.y)) + 5.0 * length;  // X
+    const double slack = 1e-5 * most_coordinate;  // E
+    const double reach = weight * length + mismatch * most_coordinate + slack;
+    // Sum of l D_p at most sqrt(L spread) (Cauchy-Schwarz), and sum of D_p at
+    // most half that, as no part is shorter than 2.
+    const double old_sweep = std::sqrt(static_cast<double>(length) * spread);
+    const double sweeps = (length + n * slack) * reach + (1.0 + 0.5 * slack) * old_sweep;
+    const double most = (1.001 * STROKE_ENERGY_COST) * sweeps / self.sum_lengths + 1e-6;
     const vector_2D_type focus = self.brain.focus_direction;
-    covered &= mismatch <= 1e-3 && std::fabs(self.sum_lengths - length) <= 1e-3 * length;
-    covered &= std::fabs(self.timer) < 1e30f && std::isfinite(self.orientation) &&
-               std::fabs(focus.x) + std::fabs(focus.y) < 1e10f;
-    return covered && most_coordinate < 1e30 && most < 1e30 ? most : INFINITY;
+    const bool covered = shortest >= MIN_SWIMMER_PART_LENGTH && lightest > 0.0f && mismatch <= 1e-3 &&
+                         std::fabs(self.sum_lengths - length) <= 1e-3 * length &&
+                         std::fabs(self.timer) + std::fabs(focus.x) + std::fabs(focus.y) < 1e10f &&
+                         std::isfinite(self.orientation) && most_coordinate < 1e30;
+    return covered && most < 1e30 ? most : INFINITY;
 }
 
 // The checked mode's comparison of one swimbot's body step: the fields the
