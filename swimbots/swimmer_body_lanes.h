@@ -14,10 +14,11 @@ constexpr double SPIN_DECAY = 0.95;
 
 // Swimbots in one row of AVX2 lanes (AVX-512 rows take twice as many).
 constexpr int BODY_LANES = 8;
-// Bodies computed together: four rows of lanes, filled by size, so that
-// fewer lanes idle through parts their swimbots lack (measured: four rows
-// ran 6 to 8 % faster than two, eight no faster than four).
-constexpr int BODY_WINDOW = 4 * BODY_LANES;
+// Bodies computed together: rows of lanes filled by size, so that fewer
+// lanes idle through parts their swimbots lack. Measured: in rows of eight,
+// four rows ran 6 to 8 % faster than two and eight rows no faster than four;
+// in rows of sixteen, four rows ran up to 5 % faster than two.
+constexpr int BODY_WINDOW = 8 * BODY_LANES;
 
 // Whether this processor runs the lanes.
 bool body_lanes_available();
