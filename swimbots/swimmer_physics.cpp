@@ -185,7 +185,8 @@ void finish_swimmer_tick(int s) {
 // to the pond is shared, and added in slot order. So a body may also be
 // finished early, out of turn, as long as its give-back waits in its place.
 // The brain's focus turn waits with its body: only the body step reads the
-// focus before the tick ends, and the turn is made right before it, so the
+// focus before the tick ends (and the bound a body waits on, which allows for
+// the turn still to come), and the turn is made right before it, so the
 // turns of a row of bodies are made in lanes too. A turn lives in its held
 // body and nowhere else: whatever could end the swimbot or reuse its slot
 // (a death, a mating) finishes every held body first.

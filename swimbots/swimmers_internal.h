@@ -33,7 +33,8 @@ void keep_slot_order_for(int s);
 
 // A focus turn a brain asked for: toward the direction it wants to face
 // (not yet normalized). The lanes' tick puts it off to the swimbot's body
-// step, which alone reads the focus before the tick's end.
+// step, the focus's one reader before the tick's end (besides the bound the
+// body waits on, which allows for the turn).
 struct focus_turn_type {
     bool asked;
     vector_2D_type toward;
