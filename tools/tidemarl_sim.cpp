@@ -465,7 +465,9 @@ int run(const sim_options_type* options)
         update_population_census();
         ticks_run++;
         if (options->check_lanes && body_step_first_difference()[0] != '\0') {
-            std::fprintf(stderr, "tidemarl-sim: the lanes differ from the one-at-a-time body step in tick %u, %s; "
+            // Either a field the lanes computed otherwise, or a body that waited on
+            // a bound its one-at-a-time step went beyond.
+            std::fprintf(stderr, "tidemarl-sim: the lanes part from the one-at-a-time tick in tick %u, %s; "
                          "the run ends here\n", control_time(), body_step_first_difference());
             ok = false;
             break;
