@@ -1,9 +1,9 @@
 // The body step of a row of swimbots at once, one per lane (eight to a row
 // in AVX2, sixteen in AVX-512): each lane does the scalar body step's
 // operations in its order, so every field comes out bit for bit as one
-// swimbot at a time gives it. The fields are copied
-// from the records into lane rows, computed, and copied back; parts beyond a
-// lane's own are computed on padding and never stored.
+// swimbot at a time gives it. The fields are copied from the records into
+// lane rows, computed, and copied back; parts beyond a lane's own are
+// computed on padding and never stored.
 #include "swimbots/swimmer_body_lanes.h"
 
 #include <cstddef>
@@ -50,7 +50,7 @@ lanes_type window;
 #define LANE_TARGET [[gnu::target("avx2"), gnu::always_inline]] inline
 
 // Eight rows of eight floats turned so that out[k][l] = in[l][k].
-[[gnu::target("avx2"), gnu::always_inline]] inline void transpose(const __m256 in[8], __m256 out[8]) {
+LANE_TARGET void transpose(const __m256 in[8], __m256 out[8]) {
     const __m256 t0 = _mm256_unpacklo_ps(in[0], in[1]);
     const __m256 t1 = _mm256_unpackhi_ps(in[0], in[1]);
     const __m256 t2 = _mm256_unpacklo_ps(in[2], in[3]);
@@ -87,8 +87,7 @@ static_assert(offsetof(part_type, old_end) + sizeof(vector_2D_type) - offsetof(p
 // Eight floats (or the bits of eight integers) from byte offset on in each
 // lane's swimbot record (a part's by the part's offset in it), turned into
 // rows of one field each: out[k][l] is lane l's k-th.
-[[gnu::target("avx2"), gnu::always_inline]] inline void rows_from_records(const swimmer_type* const records[LANES],
-                                                                         size_t offset, __m256 out[8]) {
+LANE_TARGET void rows_from_records(const swimmer_type* const records[LANES], size_t offset, __m256 out[8]) {
     __m256 in[8];
 #pragma GCC unroll 8
     for (int l = 0; l < LANES; l++) {
@@ -114,7 +113,8 @@ LANE_TARGET void put_bits(int32_t* row, int first, __m256i v) {
 // their bodies, turned from records to rows eight floats at a time (whole
 // rows are stored, so the step's loads of them are forwarded). Lanes past
 // count read a swimbot of nothing: no parts, so nothing of them is stored.
-[[gnu::target("avx2")]] void copy_in_eight(const int* slots, int count, int first) {
+// Returns the largest of their part counts.
+[[gnu::target("avx2")]] int copy_in_eight(const int* slots, int count, int first) {
     const swimmer_type* selves[LANES];
     for (int l = 0; l < LANES; l++) {
         selves[l] = l < count ? &swimmer[slots[l]] : &no_swimmer;
@@ -153,14 +153,16 @@ LANE_TARGET void put_bits(int32_t* row, int first, __m256i v) {
     put(window.velocity_x, first, columns[5]);
     put(window.velocity_y, first, columns[6]);
     // The focus is the record's last but one field: no whole row to read there.
-    put(window.focus_x, first, _mm256_setr_ps(selves[0]->brain.focus_direction.x, selves[1]->brain.focus_direction.x,
-                                       selves[2]->brain.focus_direction.x, selves[3]->brain.focus_direction.x,
-                                       selves[4]->brain.focus_direction.x, selves[5]->brain.focus_direction.x,
-                                       selves[6]->brain.focus_direction.x, selves[7]->brain.focus_direction.x));
-    put(window.focus_y, first, _mm256_setr_ps(selves[0]->brain.focus_direction.y, selves[1]->brain.focus_direction.y,
-                                       selves[2]->brain.focus_direction.y, selves[3]->brain.focus_direction.y,
-                                       selves[4]->brain.focus_direction.y, selves[5]->brain.focus_direction.y,
-                                       selves[6]->brain.focus_direction.y, selves[7]->brain.focus_direction.y));
+    put(window.focus_x, first,
+        _mm256_setr_ps(selves[0]->brain.focus_direction.x, selves[1]->brain.focus_direction.x,
+                       selves[2]->brain.focus_direction.x, selves[3]->brain.focus_direction.x,
+                       selves[4]->brain.focus_direction.x, selves[5]->brain.focus_direction.x,
+                       selves[6]->brain.focus_direction.x, selves[7]->brain.focus_direction.x));
+    put(window.focus_y, first,
+        _mm256_setr_ps(selves[0]->brain.focus_direction.y, selves[1]->brain.focus_direction.y,
+                       selves[2]->brain.focus_direction.y, selves[3]->brain.focus_direction.y,
+                       selves[4]->brain.focus_direction.y, selves[5]->brain.focus_direction.y,
+                       selves[6]->brain.focus_direction.y, selves[7]->brain.focus_direction.y));
     int most_parts = 0;
     for (int l = 0; l < count; l++) {
         most_parts = selves[l]->num_parts > most_parts ? selves[l]->num_parts : most_parts;
@@ -196,18 +198,16 @@ LANE_TARGET void put_bits(int32_t* row, int first, __m256i v) {
         put(window.end_x[p], first, columns[6]);
         put(window.end_y[p], first, columns[7]);
     }
+    return most_parts;
 }
 
 // The window's row of width lanes (8 or 16) from the swimbots in slots[0 to count - 1].
 [[gnu::target("avx2")]] void copy_in(const int* slots, int count, int width) {
     window.most_parts = 0;
-    for (int l = 0; l < count; l++) {
-        const int n = swimmer[slots[l]].num_parts;
-        window.most_parts = n > window.most_parts ? n : window.most_parts;
-    }
     for (int first = 0; first < width; first += LANES) {
         const int lanes = count - first < 0 ? 0 : (count - first < LANES ? count - first : LANES);
-        copy_in_eight(slots + first, lanes, first);
+        const int most_parts = copy_in_eight(slots + first, lanes, first);
+        window.most_parts = most_parts > window.most_parts ? most_parts : window.most_parts;
     }
 }
 
